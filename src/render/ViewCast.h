@@ -1,0 +1,44 @@
+// The software ray-cast views: one ray per pixel of the 320 x 240 image,
+// cast through an octree into the FrameImage.
+//
+// Pixels are visited column by column (x outer, 0..319; y inner, 0..239) and
+// every pixel draws its jitter (and, in the briefing, grain) words from the
+// shared generator in a fixed order, so the order of pixels fixes which
+// random value lands where. Per-pixel quantities (sx, sy, w, r and the
+// direction) are 32-bit floats; clocks and sines are double.
+//
+// The camera is an orthographic fisheye: a pixel's screen coordinates sx, sy
+// are the ray's components along right and up, and the forward component is
+// sqrt(0.5 - sx^2 - sy^2), so the rim of the round window (sx^2 + sy^2 = 0.5)
+// lies 90 degrees off the view vector.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "flight/Flight.h"
+#include "render/FrameImage.h"
+#include "world/Octree.h"
+#include "world/Vec3.h"
+
+// The library clock in seconds; the briefing cast reads it per pixel and per
+// flashing channel, as the game's clock advances while the frame is cast.
+using ClockReader = std::function<double()>;
+
+// Grey level of a flashing (flagged) voxel at the given phase in seconds:
+// the integer part of 128 sin(4 t) + 128. At the peak this is exactly 256,
+// which is stored as 255 rather than wrapping to a black flash.
+uint8_t flashLevel(double seconds);
+
+// The briefing screen's view: the briefing octree seen from
+// (0.251, 0.251, sin t - 1.5) with the camera's right and up and the fixed
+// forward (0, 0, 1), inside a rounded-square window, with grain 0..19 added
+// to every pixel in the window. Draws three words per pixel.
+void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 right, Vec3 up,
+                      const ClockReader& clock);
+
+// The flight view: the world from the craft's frame inside the round window,
+// background very dark blue, data voxels flashing with the simulated clock,
+// green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
+void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
+                    float pingGlow, double simulatedClock);
