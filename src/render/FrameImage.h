@@ -10,6 +10,7 @@
 // picture's edge under linear filtering.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

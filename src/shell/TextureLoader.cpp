@@ -1,1 +1,17 @@
-// placeholder
+#include "shell/TextureLoader.h"
+
+#include <GL/gl.h>
+
+#include "shell/TgaImage.h"
+
+bool loadTextureImage(const char* fileName) {
+    const TgaImage image = decodeTga(fileName);
+    if (image.empty()) return false;
+    static const GLenum formats[] = {0, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+    const GLenum format = formats[image.channels];
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of 1- and 3-byte texels are not padded
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.width, image.height, 0,
+                 format, GL_UNSIGNED_BYTE, image.pixels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return true;
+}

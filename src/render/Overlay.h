@@ -1,0 +1,22 @@
+// The cabin overlay: four full-window layers drawn over the flight view with
+// the alpha test on (texels with alpha 0.5 or less are see-through): the
+// cabin frame, the left hand, the right hand and the drifting top layer.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <functional>
+
+#include "render/HandOffset.h"
+
+struct CabinLayers {
+    GLuint frame = 0;      // data/FR, fixed
+    GLuint leftHand = 0;   // data/LH, shifted by handOffset(leftHand)
+    GLuint rightHand = 0;  // data/RH, shifted by handOffset(rightHand)
+    GLuint top = 0;        // data/ST, drifting along a figure-eight
+};
+
+// Draws the four layers; reads the library clock through `clock` for the top
+// layer (sine first, then cosine, per vertex). Leaves the alpha test on.
+void drawOverlay(const CabinLayers& layers, int leftHand, int rightHand,
+                 const std::function<double()>& clock);

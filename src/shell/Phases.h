@@ -1,0 +1,63 @@
+// The game's run after start-up: the briefing screen, the controls screen,
+// the flight phase and the message screens, each a loop of frames.
+//
+// Escape is tested at the head of every loop and nowhere else; a phase left
+// on Escape hands over to the next, whose head test finds Escape still down,
+// so the program ends within the frame (the set-up of each phase passed on
+// the way runs once). Only the flight phase's test and the test at the head
+// of the message screens end the run.
+//
+// The briefing screen and the flight phase advance in fixed steps against
+// the library clock: every frame runs as many steps as the clock is ahead of
+// the simulated clock (no cap), then draws once.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "flight/Flight.h"
+#include "flight/Mission.h"
+#include "render/FrameImage.h"
+#include "shell/Platform.h"
+#include "world/Octree.h"
+#include "world/Vec3.h"
+
+struct SoundBank;
+
+// Everything start-up made that the phases use; owned by the entry function.
+struct GameState {
+    OctreeNode* world = nullptr;
+    OctreeNode* briefing = nullptr;
+    FrameImage* image = nullptr;
+    MissionState* mission = nullptr;  // collected flags all false at start-up
+    SoundBank* sounds = nullptr;
+    std::ostream* out = nullptr;  // where the camera dump goes
+};
+
+// The briefing camera: right and up turned about z by 0.01 rad per step,
+// forward fixed at +z.
+struct BriefingCamera {
+    Vec3 right{1.0f, 0.0f, 0.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+};
+
+void stepBriefingCamera(BriefingCamera& camera);
+
+// The fixed-step catch-up of one frame: while the clock reads ahead of
+// `simulated`, run one step (which advances `simulated` by the step length).
+// No cap: after a stall the frame runs every overdue step. Returns true as
+// soon as a step returns true (the rest of the catch-up is skipped).
+template <typename ClockFn, typename StepFn>
+bool catchUp(ClockFn&& clock, const double& simulated, StepFn&& step) {
+    while (clock() > simulated) {
+        if (step()) return true;
+    }
+    return false;
+}
+
+// Writes the camera dump of one flight frame.
+void writeCameraDump(std::ostream& out, const CameraFrame& camera);
+
+// Runs every phase in order until Escape ends the program; returns the exit
+// status (0).
+int runPhases(Platform& platform, GameState& game);
