@@ -10,6 +10,21 @@
 // corrupt file, the affected sounds are silent and every operation still
 // works. The music handle always reads back the volume last set, even when
 // silent and even for volumes below 0 (which play as silence).
+//
+// Volumes are linear gains. What reaches OpenAL is the value clamped to
+// 0..1 (below 0, or NaN, is silence); the value as set is what reads back.
+// The heard level of an effect is its source's default volume times the
+// master volume.
+//
+// Effects play on a pool of `soundVoices` OpenAL sources. Each `play` takes
+// an idle voice; when all are busy it takes the voice that started longest
+// ago, so a new sound is never dropped. The music has its own source and is
+// never taken by an effect.
+//
+// Only the game's one thread may call in here; every call makes the bank's
+// OpenAL context current first, so several banks can live in one process
+// (tests do that). createSoundBank touches no global object of this file, so
+// it is safe in a static initialiser of any translation unit.
 #pragma once
 
 #include <array>
@@ -30,6 +45,9 @@ enum SoundId {
 
 struct SoundEngine;  // OpenAL device, context, buffers and voices; private
 
+// Number of one-shot voices shared by the effects.
+constexpr int soundVoices = 16;
+
 // The tracked looping play of the music, obtained by beginFlightSounds.
 struct MusicHandle {
     SoundEngine* engine = nullptr;
@@ -48,6 +66,9 @@ struct SoundBank {
 // Opens the default device (or `deviceName` when given) and loads the eight
 // sources from `dataDir` ("data" in the game). Never fails: what cannot be
 // opened or decoded stays silent.
+// Each file is decoded whole into one OpenAL buffer (mono or stereo; other
+// channel counts stay silent); for the music, 100 s of 16-bit stereo is about
+// 17 MB. Calling it again on a bank closes the bank's old device first.
 void createSoundBank(SoundBank& bank, const std::string& dataDir = "data",
                      const char* deviceName = nullptr);
 
@@ -56,12 +77,39 @@ void setMasterVolume(SoundBank& bank, float volume);
 
 // Start of the flight: default volumes of the sources, then the music
 // started looping with its handle kept, then moved to 89650 ms.
+// The music's volume becomes its default volume (1.0), as for any new play;
+// its position is set before the source starts, so the piece's opening is
+// never heard.
 void beginFlightSounds(SoundBank& bank);
 
 // One-shot 2D play of an effect at its default volume.
+// Always counted in `plays`, heard only when the bank has a device and the
+// source loaded. An id outside 0..soundCount-1 is ignored.
 void play(SoundBank& bank, SoundId id);
 
 // The music handle.
 float getVolume(const MusicHandle& music);
 void setVolume(MusicHandle& music, float volume);
+// Moves the music to `milliseconds` into the piece; since it loops, a
+// position past its end wraps around.
+// Before beginFlightSounds, setVolume and setPlayPosition only record.
 void setPlayPosition(MusicHandle& music, unsigned milliseconds);
+
+// Not used by the game, which never releases its bank: these let tests and
+// tools look at what OpenAL is doing and close the device (which is what
+// finishes a file written by OpenAL Soft's wave writer).
+
+// True when the bank has an open device (sounds can be heard).
+bool hasSoundDevice(const SoundBank& bank);
+
+// Effect voices playing `id` right now; soundCount counts every voice.
+int playingVoices(const SoundBank& bank, SoundId id = soundCount);
+
+// Where OpenAL's playback of the music is, in seconds into the piece; -1
+// when no music plays (not started, no device or no music file).
+double musicSeconds(const MusicHandle& music);
+
+// Stops every sound and releases the voices, buffers, context and device.
+// The bank is silent afterwards (engine null); `plays` and the music
+// handle's volume and position keep their values.
+void closeSoundBank(SoundBank& bank);
