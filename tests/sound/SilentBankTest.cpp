@@ -1,0 +1,86 @@
+// A bank that cannot make sound must still do everything the game asks of
+// it: count the plays and keep the music handle's volume and position.
+// No device is ever opened here (the device name given cannot exist), so the
+// results are the same with or without a sound card.
+#include <gtest/gtest.h>
+
+#include "flight/SoundBank.h"
+
+namespace {
+
+constexpr const char* noDevice = "Vorlane test: no such device";
+
+// Built in a static initialiser, as the game builds its bank.
+SoundBank staticBank;
+const bool staticBankMade = (createSoundBank(staticBank, "no-such-dir", noDevice), true);
+
+enum class Silence { neverCreated, noDevice };
+
+class SilentBank : public ::testing::TestWithParam<Silence> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Silence::noDevice) createSoundBank(bank, "data", noDevice);
+    }
+    void TearDown() override { closeSoundBank(bank); }
+
+    SoundBank bank;
+};
+
+TEST_P(SilentBank, EveryOperationWorksAndTheMusicHandleReadsBack) {
+    EXPECT_FALSE(hasSoundDevice(bank));
+    EXPECT_EQ(getVolume(bank.music), 1.0f);
+    EXPECT_FALSE(bank.music.started);
+
+    setMasterVolume(bank, 0.5f);
+    beginFlightSounds(bank);
+    EXPECT_TRUE(bank.music.started);
+    EXPECT_EQ(getVolume(bank.music), 1.0f);  // the music's default volume
+    EXPECT_EQ(bank.music.playPositionMs, 89650u);
+    EXPECT_EQ(musicSeconds(bank.music), -1.0);
+
+    for (int id = 0; id < soundCount; ++id) play(bank, static_cast<SoundId>(id));
+    play(bank, soundSonar);
+    play(bank, soundCount);  // not a source: ignored, not counted
+    play(bank, static_cast<SoundId>(-1));
+    for (int id = 0; id < soundCount; ++id) {
+        EXPECT_EQ(bank.plays[id], id == soundSonar ? 2 : 1) << "source " << id;
+    }
+    EXPECT_EQ(playingVoices(bank), 0);
+
+    // The sonar passes volumes down to -0.5 and reads them back.
+    for (float volume : {0.5f, 0.001f, 0.0f, -0.25f, -0.5f, 0.3f}) {
+        setVolume(bank.music, volume);
+        EXPECT_EQ(getVolume(bank.music), volume);
+    }
+    for (unsigned ms : {0u, 89650u, 4000000000u}) {
+        setPlayPosition(bank.music, ms);
+        EXPECT_EQ(bank.music.playPositionMs, ms);
+    }
+
+    // Closed, twice: still silent and still answering.
+    closeSoundBank(bank);
+    closeSoundBank(bank);
+    EXPECT_EQ(bank.engine, nullptr);
+    setVolume(bank.music, -0.5f);
+    setPlayPosition(bank.music, 0);
+    play(bank, soundGet);
+    EXPECT_EQ(getVolume(bank.music), -0.5f);
+    EXPECT_EQ(bank.plays[soundGet], 2);
+    EXPECT_EQ(musicSeconds(bank.music), -1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, SilentBank,
+                         ::testing::Values(Silence::neverCreated, Silence::noDevice));
+
+TEST(StaticSoundBank, IsBuiltBeforeMainAndWorks) {
+    ASSERT_TRUE(staticBankMade);
+    EXPECT_NE(staticBank.engine, nullptr);
+    EXPECT_FALSE(hasSoundDevice(staticBank));
+    beginFlightSounds(staticBank);
+    play(staticBank, soundBam);
+    setVolume(staticBank.music, -0.5f);
+    EXPECT_EQ(staticBank.plays[soundBam], 1);
+    EXPECT_EQ(getVolume(staticBank.music), -0.5f);
+}
+
+}  // namespace
