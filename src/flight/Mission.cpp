@@ -1,6 +1,54 @@
 #include "flight/Mission.h"
-// placeholder until the mission lands
-void beginMission(MissionState& mission) { mission.sonarTimer = 0; mission.pingGlow = 0; }
-void updateSonar(MissionState&, Vec3, SoundBank&) {}
-bool pickUpDataVoxel(OctreeNode*, MissionState&, SoundBank&) { return false; }
+
+#include <algorithm>
+
+#include "flight/Flight.h"
+#include "flight/SoundBank.h"
+
+namespace {
+
+// Where the music is taken to when a ping finds it silent (or below).
+constexpr unsigned musicRestartMs = 89650;
+constexpr float silentVolume = 0.001f;
+constexpr float fullSonarVolume = 0.5f;
+
+}  // namespace
+
+void beginMission(MissionState& mission) {
+    mission.sonarTimer = 0.0f;
+    mission.pingGlow = 0.0f;
+}
+
+void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds) {
+    float d = 1.0f;
+    for (int i = 0; i < dataVoxelCount; ++i) {
+        if (mission.collected[i]) continue;
+        const Vec3& target = dataVoxelPositions[i];
+        const float dx = position.x - target.x;
+        const float dy = position.y - target.y;
+        const float dz = position.z - target.z;
+        d = std::min(d, dx * dx + dy * dy + dz * dz);
+    }
+
+    mission.sonarTimer += stepLength;
+    if (mission.sonarTimer > 100.0f * d + 0.5f && d < 1.0f) {
+        if (getVolume(sounds.music) <= silentVolume) setPlayPosition(sounds.music, musicRestartMs);
+        // Below squared distance 0.005 this goes under 0 and is passed on as is.
+        setVolume(sounds.music, std::min(fullSonarVolume, 100.0f * d - 0.5f));
+        play(sounds, soundSonar);
+        mission.sonarTimer -= 150.0f * d + 0.5f;
+        mission.pingGlow += 1.0f;
+    }
+}
+
+bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundBank& sounds) {
+    const int index = node->leaf->r;
+    removeVoxel(node);
+    mission.collected[index] = true;
+    play(sounds, soundGet);
+    setPlayPosition(sounds.music, 0);
+    return std::all_of(mission.collected.begin(), mission.collected.end(),
+                       [](bool c) { return c; });
+}
+
 void decayGlow(MissionState& mission) { mission.pingGlow *= 0.9f; }

@@ -28,12 +28,23 @@ struct MissionState {
 void beginMission(MissionState& mission);
 
 // One sonar update per flight step, with the craft's position before the
-// step's move. At most one ping per step.
+// step's move. In float arithmetic:
+//   d = squared distance to the nearest data voxel not yet collected, capped
+//       at 1 (d = 1 when none is nearer, and then nothing pings);
+//   sonarTimer += h;
+//   a ping is due when sonarTimer > 100*d + 0.5 and d < 1. It then, in order:
+//   seeks the music to 89650 ms if its volume is 0.001 or less, sets the
+//   volume to min(0.5, 100*d - 0.5), plays `sonar`, takes 150*d + 0.5 off the
+//   timer and adds 1 to the ping glow.
+// At most one ping per step. While d holds still the pings come every
+// 150*d + 0.5 seconds (the due test and the amount taken off differ on
+// purpose); from the start position that is about every 8.08 s.
 void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds);
 
-// The craft enters `node`, whose leaf is a data voxel: removes it, sets its
-// collected flag, plays `get` and rewinds the music to 0 ms. Returns true when
-// all three are now collected.
+// The craft enters `node`, whose leaf is a data voxel (flag flagData, r its
+// index 0..2): removes it, sets its collected flag, plays `get` and rewinds
+// the music to 0 ms (at its current volume). Returns true when all three are
+// now collected, in whatever order they came.
 bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundBank& sounds);
 
 // End of every flight step: the ping glow fades by a factor 0.9.
