@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -111,19 +112,24 @@ int main(int argc, char** argv) {
     // The stream as start-up leaves it, so the first frame is the game's.
     mtRand.seed(14);
     for (int i = 0; i < 7408006; ++i) mtRand.next();
-    for (const Camera& cam : cameras) {
-        std::vector<double> ms;
-        int rays = 0;
-        for (int f = 0; f < frames; ++f) {
-            const auto t0 = Clock::now();
-            castFlightView(image, root, cam.frame, 0.0f, 0.0);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            rays = castPixels(image);
-            if (f == 0 && viewFile && &cam == &cameras[0]) writeView(image, viewFile);
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    for (int threads : {1, cores}) {
+        std::printf("flight cast on %d thread%s:\n", threads, threads == 1 ? "" : "s");
+        for (const Camera& cam : cameras) {
+            std::vector<double> ms;
+            int rays = 0;
+            for (int f = 0; f < frames; ++f) {
+                const auto t0 = Clock::now();
+                castFlightView(image, root, cam.frame, 0.0f, 0.0, threads);
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                rays = castPixels(image);
+                if (f == 0 && viewFile && &cam == &cameras[0]) writeView(image, viewFile);
+            }
+            const double m = median(ms);
+            std::printf("  %-28s median %6.2f ms/frame, %d rays, %.2f Mrays/s\n", cam.name, m, rays,
+                        rays / m / 1e3);
         }
-        const double m = median(ms);
-        std::printf("flight cast %-28s median %6.2f ms/frame, %d rays, %.2f Mrays/s\n", cam.name, m,
-                    rays, rays / m / 1e3);
+        if (cores == 1) break;
     }
     return 0;
 }

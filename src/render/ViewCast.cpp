@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "world/MTRand.h"
 #include "world/Traversal.h"
@@ -80,20 +83,29 @@ void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 ri
     }
 }
 
-void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
-                    float pingGlow, double simulatedClock) {
-    const uint8_t flash = flashLevel(simulatedClock);  // one value for the whole frame
-    const bool glowing = pingGlow > 0.05f;
-    const Vec3 pos = camera.pos, right = camera.right, up = camera.up, view = camera.view;
+namespace {
 
-    for (int x = 0; x < FrameImage::width; ++x) {
-        for (int y = 0; y < FrameImage::height; ++y) {
+// Everything one flight-cast worker reads; shared read-only between workers.
+struct FlightFrame {
+    const OctreeNode* world;
+    CameraFrame camera;
+    float pingGlow;
+    uint8_t flash;            // flashing grey of this frame
+    const uint8_t* jitter;    // two remainders mod 100 per pixel, in cast order
+};
+
+// Casts columns [x0, x1). Per-pixel state is local, so workers on disjoint
+// columns produce exactly the pixels of a single-threaded cast.
+void castFlightColumns(FrameImage& image, const FlightFrame& f, int x0, int x1) {
+    const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
+    const bool glowing = f.pingGlow > 0.05f;
+    for (int x = x0; x < x1; ++x) {
+        const uint8_t* j = f.jitter + static_cast<size_t>(x) * FrameImage::height * 2;
+        for (int y = 0; y < FrameImage::height; ++y, j += 2) {
             uint8_t* p = image.texel(x, y);
-            const uint32_t j1 = mtRand.next() % 100u;
-            const float sx = 2.0f * ((static_cast<float>(x) - static_cast<float>(j1) / 99.0f) /
+            const float sx = 2.0f * ((static_cast<float>(x) - static_cast<float>(j[0]) / 99.0f) /
                                          320.0f - 0.5001f);
-            const uint32_t j2 = mtRand.next() % 100u;
-            const float sy = 2.0f * ((static_cast<float>(y) - static_cast<float>(j2) / 99.0f) /
+            const float sy = 2.0f * ((static_cast<float>(y) - static_cast<float>(j[1]) / 99.0f) /
                                          240.0f - 0.5001f);
             const float w = 0.5f - sx * sx - sy * sy;
 
@@ -108,11 +120,11 @@ void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const Camera
                 const float dx = sx * right.x + sy * up.x + r * view.x;
                 const float dy = sx * right.y + sy * up.y + r * view.y;
                 const float dz = sx * right.z + sy * up.z + r * view.z;
-                const VoxelColor* hit = castRay(worldRoot, pos.x, pos.y, pos.z, dx, dy, dz);
+                const VoxelColor* hit = castRay(f.world, pos.x, pos.y, pos.z, dx, dy, dz);
                 if (hit == nullptr) {
                     writeTexel(p, 0, 6, 16, 255);
                 } else if (hit->flag == flagData) {
-                    writeTexel(p, flash, flash, flash, 255);
+                    writeTexel(p, f.flash, f.flash, f.flash, 255);
                 } else {
                     copyRecord(p, *hit);
                 }
@@ -120,9 +132,35 @@ void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const Camera
 
             if (glowing) {
                 const float g = p[1];
-                const float gain = std::min((1.0f - r) * pingGlow, (255.0f - g) / 255.0f);
+                const float gain = std::min((1.0f - r) * f.pingGlow, (255.0f - g) / 255.0f);
                 p[1] = static_cast<uint8_t>(static_cast<int>(g + 255.0f * gain));
             }
         }
     }
+}
+
+}  // namespace
+
+void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
+                    float pingGlow, double simulatedClock, int threads) {
+    // Phase 1, on this thread: the frame's jitter words, drawn from the shared
+    // stream in pixel order (column by column), two per pixel. Only the
+    // remainders are kept. The buffer is made once and reused.
+    static std::vector<uint8_t> jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2);
+    for (uint8_t& j : jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
+
+    // Phase 2: the rays, split into bands of columns.
+    const FlightFrame frame{worldRoot, camera, pingGlow, flashLevel(simulatedClock), jitter.data()};
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, FrameImage::width);
+    std::vector<std::thread> workers;
+    workers.reserve(static_cast<size_t>(threads - 1));
+    const int band = (FrameImage::width + threads - 1) / threads;
+    for (int t = 1; t < threads; ++t) {
+        const int x0 = t * band, x1 = std::min(FrameImage::width, x0 + band);
+        if (x0 >= x1) break;
+        workers.emplace_back(castFlightColumns, std::ref(image), std::cref(frame), x0, x1);
+    }
+    castFlightColumns(image, frame, 0, std::min(band, FrameImage::width));
+    for (std::thread& w : workers) w.join();
 }

@@ -40,5 +40,9 @@ void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 ri
 // The flight view: the world from the craft's frame inside the round window,
 // background very dark blue, data voxels flashing with the simulated clock,
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
+//
+// The words are drawn first, in pixel order, on the calling thread; the rays
+// are then cast on `threads` threads (0: one per core) over bands of columns.
+// The pixels are the same for any number of threads.
 void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
-                    float pingGlow, double simulatedClock);
+                    float pingGlow, double simulatedClock, int threads = 0);

@@ -136,6 +136,20 @@ TEST(FlightCast, StartFrameViewIsPinned) {
     EXPECT_EQ(hash, 5457252847183931151ull) << "flight view from the start frame changed";
 }
 
+TEST(FlightCast, PixelsDoNotDependOnTheNumberOfThreads) {
+    OctreeNode* world = worldWithDataVoxels();
+    const CameraFrame deep = {{0.52f, 0.49f, 0.47f}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
+    FrameImage reference;
+    mtRand.seed(3);
+    castFlightView(reference, world, deep, 0.7f, 1.0, 1);
+    for (int threads : {2, 3, 7}) {
+        FrameImage image;
+        mtRand.seed(3);
+        castFlightView(image, world, deep, 0.7f, 1.0, threads);
+        EXPECT_TRUE(image.texels == reference.texels) << threads << " threads";
+    }
+}
+
 TEST(BriefingCast, GrainSaturatesAndTheRingIsNeverHit) {
     Tree bright(VoxelColor{250, 250, 250, flagSolid}, {0, 1, 2, 3, 4, 5, 6, 7});
     FrameImage image;
