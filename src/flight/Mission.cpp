@@ -44,7 +44,9 @@ void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds) {
 bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundBank& sounds) {
     const int index = node->leaf->r;
     removeVoxel(node);
-    mission.collected[index] = true;
+    // Only the three data voxels carry an index; a stray flagged record must
+    // not write past the flags.
+    if (index < dataVoxelCount) mission.collected[index] = true;
     play(sounds, soundGet);
     setPlayPosition(sounds.music, 0);
     return std::all_of(mission.collected.begin(), mission.collected.end(),

@@ -147,6 +147,19 @@ TEST(PickUp, AnyOrderAndOnlyTheThirdCompletes) {
     } while (std::next_permutation(order, order + 3));
 }
 
+TEST(PickUp, AFlaggedRecordWithoutADataIndexCollectsNothing) {
+    // The briefing cube's record (r = 255) carries the same flag; were one
+    // ever met in the world it must not write past the three flags.
+    VoxelColor stray{255, 0, 0, flagData};
+    OctreeNode node{};
+    node.leaf = &stray;
+    MissionState mission;
+    SoundBank sounds;
+    EXPECT_FALSE(pickUpDataVoxel(&node, mission, sounds));
+    EXPECT_EQ(node.leaf, nullptr);
+    EXPECT_EQ(std::count(mission.collected.begin(), mission.collected.end(), true), 0);
+}
+
 TEST(Mission, BeginResetsTheSonarButKeepsWhatWasCollected) {
     MissionState mission;
     mission.collected[1] = true;
