@@ -27,22 +27,34 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL [$scenario]: $*"; exit 1; }
+fail() {
+  echo "FAIL [$scenario]: $*"
+  for f in xvfb.log err.txt out.txt; do
+    [ -s "$work/$f" ] && { echo "--- $f"; grep -v -E '^(ALSA lib|AL lib)' "$work/$f" | tail -n 15; }
+  done
+  exit 1
+}
 note() { echo "[$scenario] $*"; }
 
 start_xvfb() {
   # Xvfb picks a free display itself and writes its number to the fd.
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    if [ -s "$work/display" ]; then
-      export DISPLAY=":$(head -n 1 "$work/display")"
-      xdpyinfo >/dev/null 2>&1 && return 0
-    fi
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
+  local attempt
+  for attempt in 1 2 3; do
+    : >"$work/display"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      if [ -s "$work/display" ]; then
+        export DISPLAY=":$(head -n 1 "$work/display")"
+        xdpyinfo >/dev/null 2>&1 && return 0
+      fi
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null
+    sleep 0.5
   done
-  fail "could not start Xvfb: $(tail -3 "$work/xvfb.log")"
+  fail "could not start Xvfb"
 }
 
 # start_game PROGRAM: runs it in the background, stdout/stderr to files.
