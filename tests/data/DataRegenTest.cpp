@@ -1,0 +1,82 @@
+// Runs each data tool into a fresh directory and checks that it writes what
+// is committed in data/: the same bytes, or for the Ogg Vorbis music (whose
+// stream carries a random serial number) the same decoded samples.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<float> readSamples(const fs::path& path) {
+    SF_INFO info{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {};
+    std::vector<float> samples(static_cast<size_t>(info.frames) * info.channels);
+    sf_readf_float(f, samples.data(), info.frames);
+    sf_close(f);
+    return samples;
+}
+
+struct Tool {
+    const char* name;
+    const char* executable;
+    std::vector<const char*> files;
+};
+
+class Regenerated : public ::testing::TestWithParam<Tool> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vorlane-data-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+
+TEST_P(Regenerated, MatchesTheCommittedFiles) {
+    const Tool& tool = GetParam();
+    std::string command = std::string("\"") + tool.executable + "\" \"" + dir.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const char* file : tool.files) {
+        SCOPED_TRACE(file);
+        fs::path fresh = dir / file, committed = fs::path("data") / file;
+        ASSERT_TRUE(fs::exists(fresh));
+        if (fresh.extension() == ".ogg") {
+            std::vector<float> a = readSamples(fresh), b = readSamples(committed);
+            EXPECT_FALSE(a.empty());
+            EXPECT_TRUE(a == b) << "decoded music differs";
+        } else {
+            std::vector<char> a = readBytes(fresh), b = readBytes(committed);
+            EXPECT_FALSE(a.empty());
+            EXPECT_TRUE(a == b) << "bytes differ";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, Regenerated,
+    ::testing::Values(
+        Tool{"font", MAKE_FONT, {"IBMCGA8x8"}},
+        Tool{"cabin", MAKE_CABIN, {"FR", "LH", "RH", "ST"}},
+        Tool{"sounds", MAKE_SOUNDS,
+             {"bam.wav", "bonk.wav", "clap.wav", "snap.wav", "get.wav", "motor.wav", "sonar.wav"}},
+        Tool{"music", MAKE_MUSIC, {"Vorlane.ogg"}}),
+    [](const ::testing::TestParamInfo<Tool>& info) { return std::string(info.param.name); });
+
+}  // namespace
