@@ -739,9 +739,9 @@ Model charmModel() {
         else value = l.z > 0 ? 5 : 2, u = l.x, v = l.y;
         for (const auto& c : pips(value)) {
             double d = std::hypot(u - c[0], v - c[1]);
-            if (d < 0.21) return rgb8(236, 226, 204);
+            if (d < 0.21) return rgb8(40, 26, 24);
         }
-        return rgb8(176, 30, 28);
+        return rgb8(226, 210, 172);
     };
     m.gloss = [](int) { return 0.55; };
     return m;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct Tool {
     const char* executable;
     std::vector<const char*> files;
 };
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
 
 class Regenerated : public ::testing::TestWithParam<Tool> {
 protected:
