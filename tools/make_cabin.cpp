@@ -359,22 +359,22 @@ Sample shadeFrame(double x, double y) {
     nx /= nl, ny /= nl, nz /= nl;
 
     Rgb albedo;
-    double spec = 0.15, shine = 12.0;
+    double specular = 0.15, shine = 12.0;
     switch (p.mat) {
         case FrameMat::Hull: albedo = rgb8(56, 60, 66); break;
-        case FrameMat::Lip: albedo = rgb8(86, 90, 98); spec = 0.5; shine = 30; break;
-        case FrameMat::Band: albedo = rgb8(66, 70, 77); spec = 0.25; break;
-        case FrameMat::Rivet: albedo = rgb8(96, 100, 108); spec = 0.6; shine = 25; break;
-        case FrameMat::Pipe: albedo = rgb8(92, 78, 54); spec = 0.4; shine = 20; break;
-        case FrameMat::Clamp: albedo = rgb8(70, 72, 78); spec = 0.4; break;
-        case FrameMat::Rib: albedo = rgb8(62, 66, 73); spec = 0.3; shine = 16; break;
-        case FrameMat::Dash: albedo = rgb8(48, 51, 56); spec = 0.1; break;
-        case FrameMat::DashLip: albedo = rgb8(70, 73, 80); spec = 0.45; shine = 24; break;
-        case FrameMat::Vent: albedo = rgb8(40, 42, 46); spec = 0.1; break;
-        case FrameMat::HazardY: albedo = rgb8(170, 132, 40); spec = 0.1; break;
-        case FrameMat::HazardK: albedo = rgb8(30, 30, 32); spec = 0.1; break;
-        case FrameMat::Chrome: albedo = rgb8(150, 155, 165); spec = 0.9; shine = 40; break;
-        case FrameMat::SwitchBase: albedo = rgb8(60, 63, 69); spec = 0.2; break;
+        case FrameMat::Lip: albedo = rgb8(86, 90, 98); specular = 0.5; shine = 30; break;
+        case FrameMat::Band: albedo = rgb8(66, 70, 77); specular = 0.25; break;
+        case FrameMat::Rivet: albedo = rgb8(96, 100, 108); specular = 0.6; shine = 25; break;
+        case FrameMat::Pipe: albedo = rgb8(92, 78, 54); specular = 0.4; shine = 20; break;
+        case FrameMat::Clamp: albedo = rgb8(70, 72, 78); specular = 0.4; break;
+        case FrameMat::Rib: albedo = rgb8(62, 66, 73); specular = 0.3; shine = 16; break;
+        case FrameMat::Dash: albedo = rgb8(48, 51, 56); specular = 0.1; break;
+        case FrameMat::DashLip: albedo = rgb8(70, 73, 80); specular = 0.45; shine = 24; break;
+        case FrameMat::Vent: albedo = rgb8(40, 42, 46); specular = 0.1; break;
+        case FrameMat::HazardY: albedo = rgb8(170, 132, 40); specular = 0.1; break;
+        case FrameMat::HazardK: albedo = rgb8(30, 30, 32); specular = 0.1; break;
+        case FrameMat::Chrome: albedo = rgb8(150, 155, 165); specular = 0.9; shine = 40; break;
+        case FrameMat::SwitchBase: albedo = rgb8(60, 63, 69); specular = 0.2; break;
     }
     // Grime: darker patches in the metal.
     double grime = tools::valueNoise(x, y, 41.0, 3) * 0.6 + tools::valueNoise(x, y, 9.0, 4) * 0.4;
@@ -404,7 +404,7 @@ Sample shadeFrame(double x, double y) {
     double hxv = vlx, hyv = vly, hzv = vlz + 1.0;
     double hl = std::sqrt(hxv * hxv + hyv * hyv + hzv * hzv);
     double sp = std::pow(std::max(0.0, (nx * hxv + ny * hyv + nz * hzv) / hl), shine);
-    lit = lit + rgb8(170, 195, 240) * (spec * sp * viewFall);
+    lit = lit + rgb8(170, 195, 240) * (specular * sp * viewFall);
 
     // The corners sink into shadow.
     double vx = (x - kViewCx) / 320.0, vy = (y - kViewCy) / 240.0;
