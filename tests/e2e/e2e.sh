@@ -205,6 +205,47 @@ phases)
   grep -q -- '^-------------------$' "$work/out.txt" || fail "dump not closed by the hyphens"
   ;;
 
+overlay)
+  # The cabin over the flight view; holding Left lowers the left hand and
+  # raises the right one (18.75 px each way) against the shot with no key.
+  start_xvfb
+  start_game vorlane_windowed
+  xdotool keydown w
+  sleep 21.5  # the briefing prompt (13.67 s) and the controls prompt (6.67 s)
+  xdotool keyup w
+  sleep 1
+  shot flight-rest
+  xdotool keydown Left
+  sleep 0.5
+  shot flight-left
+  xdotool keyup Left
+  key_hold Escape 0.3
+  wait_exit 10
+  [ "$status" -eq 0 ] || fail "status $status"
+  # The frame covers the corners and the dashboard; the view shows through
+  # the middle.
+  corner=$(mean flight-rest 40x40+0+0)
+  note "corner level $corner"
+  [ "$corner" -gt 5 ] || fail "no cabin frame over the corners"
+  # Find the vertical shift of each hand: a band of the hand in the resting
+  # shot matches the Left shot best at some offset.
+  shift_of() {  # X WIDTH -> offset in pixels (positive: moved down)
+    local x=$1 w=$2 best= bestd= d err
+    convert "$artifacts/flight-rest.png" -crop "${w}x70+$x+395" +repage "$work/a.png"
+    for d in -20 -19 -18 -1 0 1 18 19 20; do
+      convert "$artifacts/flight-left.png" -crop "${w}x70+$x+$((395 + d))" +repage "$work/b.png"
+      err=$(compare -metric RMSE "$work/a.png" "$work/b.png" null: 2>&1 | sed 's/ .*//')
+      if [ -z "$best" ] || awk "BEGIN{exit !($err < $best)}"; then best=$err; bestd=$d; fi
+    done
+    echo "$bestd"
+  }
+  left=$(shift_of 70 110)
+  right=$(shift_of 460 110)
+  note "hand shifts with Left held: left hand $left px, right hand $right px"
+  [ "$left" -ge 18 ] || fail "left hand did not go down"
+  [ "$right" -le -18 ] || fail "right hand did not go up"
+  ;;
+
 *)
   fail "unknown scenario"
   ;;
