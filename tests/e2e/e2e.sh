@@ -21,8 +21,10 @@ cd "$root"
 xvfb_pid=
 game_pid=
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  # Wait for both to be gone, so the next scenario's Xvfb never meets a
+  # server that is still shutting down on the same display.
+  if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null; wait "$game_pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -38,10 +40,12 @@ note() { echo "[$scenario] $*"; }
 
 start_xvfb() {
   # Xvfb picks a free display itself and writes its number to the fd.
+  # -noreset: otherwise the server resets when the probing client leaves, and
+  # a game connecting during that reset is refused.
   local attempt
   for attempt in 1 2 3; do
     : >"$work/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
       if [ -s "$work/display" ]; then
@@ -65,7 +69,8 @@ start_game() {
   for _ in $(seq 100); do
     wid=$(xdotool search --name '^Vorlane$' 2>/dev/null | head -n 1)
     [ -n "$wid" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "program died: $(cat "$work/err.txt")"
+    kill -0 "$game_pid" 2>/dev/null ||
+      fail "program died on $DISPLAY (server alive: $(kill -0 "$xvfb_pid" 2>/dev/null && echo yes || echo no), answers: $(xdpyinfo >/dev/null 2>&1 && echo yes || echo no))"
     sleep 0.1
   done
   [ -n "$wid" ] || fail "no window titled Vorlane"
