@@ -193,7 +193,7 @@ phases)
   # Hold W: the briefing prompt comes at 13.67 s, the controls prompt 6.67 s later.
   xdotool keydown w
   sleep 7
-  shot briefing-prompt
+  shot controls  # the briefing ended at its prompt
   sleep 8
   xdotool keyup w
   shot flight
