@@ -94,12 +94,18 @@ struct FlightFrame {
     const uint8_t* jitter;    // two remainders mod 100 per pixel, in cast order
 };
 
-// Casts columns [x0, x1). Per-pixel state is local, so workers on disjoint
-// columns produce exactly the pixels of a single-threaded cast.
-void castFlightColumns(FrameImage& image, const FlightFrame& f, int x0, int x1) {
+// Columns go to the workers in strips of this many, dealt round-robin, so a
+// costly part of the view is shared out rather than landing on one worker.
+constexpr int stripWidth = 8;
+
+// Casts the strips `worker`, `worker + workers`, ... Per-pixel state is
+// local, so workers on disjoint columns produce exactly the pixels of a
+// single-threaded cast.
+void castFlightStrips(FrameImage& image, const FlightFrame& f, int worker, int workers) {
     const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
     const bool glowing = f.pingGlow > 0.05f;
-    for (int x = x0; x < x1; ++x) {
+    for (int x = 0; x < FrameImage::width; ++x) {
+        if ((x / stripWidth) % workers != worker) continue;
         const uint8_t* j = f.jitter + static_cast<size_t>(x) * FrameImage::height * 2;
         for (int y = 0; y < FrameImage::height; ++y, j += 2) {
             uint8_t* p = image.texel(x, y);
@@ -149,18 +155,15 @@ void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const Camera
     static std::vector<uint8_t> jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2);
     for (uint8_t& j : jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
 
-    // Phase 2: the rays, split into bands of columns.
+    // Phase 2: the rays, on strips of columns shared among the workers.
     const FlightFrame frame{worldRoot, camera, pingGlow, flashLevel(simulatedClock), jitter.data()};
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, FrameImage::width);
+    threads = std::min(threads, FrameImage::width / stripWidth);
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(threads - 1));
-    const int band = (FrameImage::width + threads - 1) / threads;
     for (int t = 1; t < threads; ++t) {
-        const int x0 = t * band, x1 = std::min(FrameImage::width, x0 + band);
-        if (x0 >= x1) break;
-        workers.emplace_back(castFlightColumns, std::ref(image), std::cref(frame), x0, x1);
+        workers.emplace_back(castFlightStrips, std::ref(image), std::cref(frame), t, threads);
     }
-    castFlightColumns(image, frame, 0, std::min(band, FrameImage::width));
+    castFlightStrips(image, frame, 0, threads);
     for (std::thread& w : workers) w.join();
 }

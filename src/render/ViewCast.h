@@ -42,7 +42,7 @@ void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 ri
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
 //
 // The words are drawn first, in pixel order, on the calling thread; the rays
-// are then cast on `threads` threads (0: one per core) over bands of columns.
+// are then cast on `threads` threads (0: one per core) over strips of columns.
 // The pixels are the same for any number of threads.
 void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
                     float pingGlow, double simulatedClock, int threads = 0);
