@@ -22,7 +22,9 @@ void GlfwPlatform::swapBuffers() {
 
 void GlfwPlatform::readKeys() {
     auto down = [this](int key) { return glfwGetKey(window_, key) == GLFW_PRESS; };
-    keys_.escape = down(GLFW_KEY_ESCAPE);
+    // Closing the window asks to leave the way Escape does, so the game ends
+    // through its one way out instead of running on without a window.
+    keys_.escape = down(GLFW_KEY_ESCAPE) || glfwWindowShouldClose(window_);
     keys_.w = down(GLFW_KEY_W);
     keys_.s = down(GLFW_KEY_S);
     keys_.p = down(GLFW_KEY_P);

@@ -1,7 +1,8 @@
 // GlfwPlatform: the Platform of the real game, over GLFW 3 and OpenGL 1.x.
 //
 // Keys are read into the Keys record right after each swap's event poll, so
-// they change only at swaps (level-triggered; sticky keys off).
+// they change only at swaps (level-triggered; sticky keys off). A request to
+// close the window reads as Escape held down.
 #pragma once
 
 #include <GL/gl.h>
