@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   libglfw3-dev libgl-dev libstb-dev libopenal-dev libsndfile1-dev
-  libgtest-dev libbenchmark-dev zlib1g-dev
+  libgtest-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick gdb
   console-data sox
 )
