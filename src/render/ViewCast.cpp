@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <thread>
 #include <vector>
 
+#include "render/CastCrew.h"
 #include "world/MTRand.h"
 #include "world/Traversal.h"
 
@@ -87,6 +87,7 @@ namespace {
 
 // Everything one flight-cast worker reads; shared read-only between workers.
 struct FlightFrame {
+    FrameImage* image;
     const OctreeNode* world;
     CameraFrame camera;
     float pingGlow;
@@ -101,7 +102,8 @@ constexpr int stripWidth = 8;
 // Casts the strips `worker`, `worker + workers`, ... Per-pixel state is
 // local, so workers on disjoint columns produce exactly the pixels of a
 // single-threaded cast.
-void castFlightStrips(FrameImage& image, const FlightFrame& f, int worker, int workers) {
+void castFlightStrips(const FlightFrame& f, int worker, int workers) {
+    FrameImage& image = *f.image;
     const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
     const bool glowing = f.pingGlow > 0.05f;
     for (int x = 0; x < FrameImage::width; ++x) {
@@ -156,14 +158,12 @@ void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const Camera
     for (uint8_t& j : jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
 
     // Phase 2: the rays, on strips of columns shared among the workers.
-    const FlightFrame frame{worldRoot, camera, pingGlow, flashLevel(simulatedClock), jitter.data()};
+    FlightFrame frame{&image, worldRoot, camera, pingGlow, flashLevel(simulatedClock), jitter.data()};
     if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     threads = std::min(threads, FrameImage::width / stripWidth);
-    std::vector<std::thread> workers;
-    workers.reserve(static_cast<size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) {
-        workers.emplace_back(castFlightStrips, std::ref(image), std::cref(frame), t, threads);
-    }
-    castFlightStrips(image, frame, 0, threads);
-    for (std::thread& w : workers) w.join();
+    runOnCrew(
+        [](void* context, int worker, int workers) {
+            castFlightStrips(*static_cast<FlightFrame*>(context), worker, workers);
+        },
+        &frame, threads);
 }
