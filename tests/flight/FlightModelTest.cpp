@@ -115,9 +115,7 @@ TEST(Flight, EachInputTurnsTheFrameItsWay) {
         SCOPED_TRACE(c.keys);
         EmptyWorld world;
         MissionState mission;
-        FlightState f;
-        f.mission = &mission;
-        beginFlight(f.camera, f.craft);
+        FlightState f = startedFlight(mission);
         SoundBank sounds;
         readFlightControls(f.craft, keysOf(c.keys), sounds);
         stepFlight(f, &world.root, sounds);
@@ -153,9 +151,7 @@ Vec3 cross(Vec3 a, Vec3 b) {
 TEST(Flight, SteeringKeepsTheFrameOrthonormal) {
     EmptyWorld world;
     MissionState mission;
-    FlightState f;
-    f.mission = &mission;
-    beginFlight(f.camera, f.craft);
+    FlightState f = startedFlight(mission);
     SoundBank sounds;
     const char* script[] = {"LU", "RD", "LD", "RU", "U", "L", "WLU", "SRD"};
     for (int step = 0; step < 1600; ++step) {

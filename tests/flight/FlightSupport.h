@@ -69,6 +69,16 @@ inline FlightState craftAt(Vec3 pos, float speed, MissionState& mission, int vie
     return f;
 }
 
+// A flight as the flight phase begins it: the start frame, the craft at rest,
+// the mission's sonar reset.
+inline FlightState startedFlight(MissionState& mission) {
+    FlightState f;
+    f.mission = &mission;
+    beginFlight(f.camera, f.craft);
+    beginMission(mission);
+    return f;
+}
+
 // The speed to start a coasting step with (no thrust) so that, after the
 // step's drag, the craft moves at exactly `target`. Drag shrinks the
 // magnitude with a slope below 1, so every float near `target` is reached.

@@ -52,10 +52,7 @@ TEST(WorldFlight, StartPositionLiesInEmptySpaceAtDepthSeven) {
 TEST(WorldFlight, AtRestTheSonarPingsEveryEightSeconds) {
     OctreeNode* root = generatedWorld();
     MissionState mission;
-    FlightState f;
-    f.mission = &mission;
-    beginFlight(f.camera, f.craft);
-    beginMission(mission);
+    FlightState f = startedFlight(mission);
     SoundBank sounds;
     setVolume(sounds.music, 1.0f);
 
@@ -99,10 +96,7 @@ const ScriptLeg script[] = {
 TEST(WorldFlight, ScriptedFlightRegression) {
     OctreeNode* root = generatedWorld();
     MissionState mission;
-    FlightState f;
-    f.mission = &mission;
-    beginFlight(f.camera, f.craft);
-    beginMission(mission);
+    FlightState f = startedFlight(mission);
     SoundBank sounds;
     // As the flight's sounds leave the music: full volume, 89.65 s in.
     setVolume(sounds.music, 1.0f);
