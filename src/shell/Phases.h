@@ -13,7 +13,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <string>
 
 #include "flight/Flight.h"
 #include "flight/Mission.h"

@@ -1,7 +1,6 @@
 // Every text the game shows, byte for byte, with where each screen puts it.
 #pragma once
 
-#include <string>
 
 struct ScreenText {
     const char* text;
