@@ -1,6 +1,6 @@
 #include "shell/Texts.h"
 
-#include <cstring>
+#include <string>
 
 const char loadingText[] = "LOADING...";
 const char continuePrompt[] = "Press [W] to continue.";
