@@ -20,6 +20,7 @@
 #include "render/ViewCast.h"
 #include "world/MTRand.h"
 #include "world/Octree.h"
+#include "world/WorldGrowth.h"
 
 namespace {
 
@@ -79,17 +80,14 @@ int main(int argc, char** argv) {
     std::vector<double> genMs;
     OctreeNode* root = nullptr;
     for (int run = 0; run < 5; ++run) {
-        mtRand.seed(14);
+        mtRand.seed(worldSeed);
         auto* r = new OctreeNode;
         const auto t0 = Clock::now();
-        generateOctree(*r, 0, worldGrey, worldGrey, worldGrey);
+        generateWorld(*r);
         genMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         root = r;
     }
-    for (int i = 0; i < dataVoxelCount; ++i) {
-        const Vec3& p = dataVoxelPositions[i];
-        placeDataVoxel(root, i, p.x, p.y, p.z);
-    }
+    plantDataVoxels(*root);
     const uint64_t nodes = countNodes(root), voxels = countVoxels(root);
     std::printf("world generation: median %.1f ms over %zu runs\n", median(genMs), genMs.size());
     std::printf("world size: %llu nodes, %llu voxels; %.1f MB of nodes + %.1f MB of records\n",
@@ -103,24 +101,25 @@ int main(int argc, char** argv) {
         CameraFrame frame;
     };
     const Camera cameras[] = {
-        {"start (0.583,0.655,0.514) +z", {{0.583f, 0.655f, 0.514f}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}}},
+        {"start (0.583,0.655,0.514) +z", {startPosition, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}}},
         {"(0.3,0.8,0.2) +x", {{0.3f, 0.8f, 0.2f}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}},
         {"(0.9,0.1,0.5) -x", {{0.9f, 0.1f, 0.5f}, {-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},
         {"deep (0.52,0.49,0.47) +y", {{0.52f, 0.49f, 0.47f}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}}},
     };
     FrameImage image;
     // The stream as start-up leaves it, so the first frame is the game's.
-    mtRand.seed(14);
-    for (int i = 0; i < 7408006; ++i) mtRand.next();
+    mtRand.seed(worldSeed);
+    for (uint64_t i = 0; i < worldGrowthWords; ++i) mtRand.next();
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int threads : {1, cores}) {
+        FlightCastWork work(threads);
         std::printf("flight cast on %d thread%s:\n", threads, threads == 1 ? "" : "s");
         for (const Camera& cam : cameras) {
             std::vector<double> ms;
             int rays = 0;
             for (int f = 0; f < frames; ++f) {
                 const auto t0 = Clock::now();
-                castFlightView(image, root, cam.frame, 0.0f, 0.0, threads);
+                castFlightView(work, image, root, cam.frame, 0.0f, 0.0);
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 rays = castPixels(image);
                 if (f == 0 && viewFile && &cam == &cameras[0]) writeView(image, viewFile);

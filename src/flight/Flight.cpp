@@ -2,12 +2,7 @@
 
 #include <cmath>
 
-#include "flight/SoundBank.h"
-
 namespace {
-
-// Start of the flight phase: in empty space near the middle of the world.
-constexpr Vec3 startPosition = {0.583f, 0.655f, 0.514f};
 
 // Quadratic drag coefficient.
 constexpr float dragCoefficient = 2000.0f;
@@ -40,7 +35,7 @@ void beginFlight(CameraFrame& camera, CraftState& craft) {
     craft = CraftState{};
 }
 
-void readFlightControls(CraftState& craft, const Keys& keys, SoundBank& sounds) {
+void readFlightControls(CraftState& craft, const Keys& keys, SoundCues& sounds) {
     if (keys.w) {
         craft.thrust = 0.5f;
     } else if (keys.s) {
@@ -51,17 +46,17 @@ void readFlightControls(CraftState& craft, const Keys& keys, SoundBank& sounds) 
 
     // Roll sets both hands afresh; the previous rate decides the sound.
     if (keys.left) {
-        if (craft.rollRate <= 0.0f) play(sounds, soundClap);
+        if (craft.rollRate <= 0.0f) sounds.playSound(soundClap);
         craft.rollRate = 1.0f;
         craft.leftHand = -1;
         craft.rightHand = 1;
     } else if (keys.right) {
-        if (craft.rollRate >= 0.0f) play(sounds, soundClap);
+        if (craft.rollRate >= 0.0f) sounds.playSound(soundClap);
         craft.rollRate = -1.0f;
         craft.leftHand = 1;
         craft.rightHand = -1;
     } else {
-        if (craft.rollRate != 0.0f) play(sounds, soundSnap);
+        if (craft.rollRate != 0.0f) sounds.playSound(soundSnap);
         craft.rollRate = 0.0f;
         craft.leftHand = 0;
         craft.rightHand = 0;
@@ -69,17 +64,17 @@ void readFlightControls(CraftState& craft, const Keys& keys, SoundBank& sounds) 
 
     // Pitch moves both hands on top of what the roll just set.
     if (keys.up) {
-        if (craft.pitchRate <= 0.0f) play(sounds, soundClap);
+        if (craft.pitchRate <= 0.0f) sounds.playSound(soundClap);
         craft.pitchRate = 1.0f;
         craft.leftHand += 1;
         craft.rightHand += 1;
     } else if (keys.down) {
-        if (craft.pitchRate >= 0.0f) play(sounds, soundClap);
+        if (craft.pitchRate >= 0.0f) sounds.playSound(soundClap);
         craft.pitchRate = -1.0f;
         craft.leftHand -= 1;
         craft.rightHand -= 1;
     } else {
-        if (craft.pitchRate != 0.0f) play(sounds, soundSnap);
+        if (craft.pitchRate != 0.0f) sounds.playSound(soundSnap);
         craft.pitchRate = 0.0f;
     }
 }
@@ -95,7 +90,7 @@ float thrustAndDrag(float speed, float thrust) {
     return s;
 }
 
-bool stepFlight(FlightState& flight, OctreeNode* worldRoot, SoundBank& sounds) {
+bool stepFlight(FlightState& flight, OctreeNode* world, SoundCues& sounds) {
     const float h = stepLength;
     CameraFrame& cam = flight.camera;
     CraftState& craft = flight.craft;
@@ -120,7 +115,7 @@ bool stepFlight(FlightState& flight, OctreeNode* worldRoot, SoundBank& sounds) {
     // 6. Motor: at most one sound a step.
     craft.motorTravel += std::fabs(speed);
     if (craft.motorTravel > motorInterval) {
-        play(sounds, soundMotor);
+        sounds.playSound(soundMotor);
         craft.motorTravel -= motorInterval;
     }
 
@@ -128,7 +123,7 @@ bool stepFlight(FlightState& flight, OctreeNode* worldRoot, SoundBank& sounds) {
     updateSonar(mission, cam.pos, sounds);
 
     // 8. Collision with the cell of the candidate position.
-    OctreeNode* cell = locate(worldRoot, cand.x, cand.y, cand.z);
+    OctreeNode* cell = locate(world, cand.x, cand.y, cand.z);
     if (cell->leaf == nullptr) {
         cam.pos = cand;
     } else {
@@ -137,11 +132,11 @@ bool stepFlight(FlightState& flight, OctreeNode* worldRoot, SoundBank& sounds) {
             if (pickUpDataVoxel(cell, mission, sounds)) return true;
         } else {
             if (craft.speed > knockOutSpeed || craft.speed < -knockOutSpeed) {
-                play(sounds, soundBam);
+                sounds.playSound(soundBam);
                 removeVoxel(cell);
             }
             if (craft.speed > bonkSpeed || craft.speed < -bonkSpeed) {
-                play(sounds, soundBonk);
+                sounds.playSound(soundBonk);
             }
         }
         // Bounce: back at half speed from where the craft was.

@@ -31,11 +31,13 @@
 #pragma once
 
 #include "flight/Mission.h"
-#include "shell/Keys.h"
+#include "flight/Keys.h"
+#include "flight/SoundCues.h"
 #include "world/Octree.h"
 #include "world/Vec3.h"
 
-struct SoundBank;
+// Start of the flight phase: in empty space near the middle of the world.
+constexpr Vec3 startPosition = {0.583f, 0.655f, 0.514f};
 
 // The fixed step: the float nearest to 1/60. Every product with h uses this
 // float; it is widened to double when added to a simulated clock.
@@ -85,15 +87,15 @@ void beginFlight(CameraFrame& camera, CraftState& craft);
 // Per axis at most one sound a frame: `clap` when a key takes the axis from
 // rest or from the other direction (a direct switch claps, never snaps),
 // `snap` when the axis comes back to rest. Holding a key is silent.
-void readFlightControls(CraftState& craft, const Keys& keys, SoundBank& sounds);
+void readFlightControls(CraftState& craft, const Keys& keys, SoundCues& sounds);
 
 // Steps 3 and 4 as one computation: the speed after thrust and drag, in
 // float arithmetic, stored once.
 //   s = speed + thrust*h*h;  s > 0 ? s - s*s*2000*h*h : s + s*s*2000*h*h
 float thrustAndDrag(float speed, float thrust);
 
-// One step of length h on the world under `worldRoot` (see the list above).
+// One step of length h on the world under `world` (see the list above).
 // Returns true when this step collected the third data voxel; the step then
 // stops at once: no bounce, no up vector, no glow decay, no clock advance,
 // and the camera frame keeps its values from before the step.
-bool stepFlight(FlightState& flight, OctreeNode* worldRoot, SoundBank& sounds);
+bool stepFlight(FlightState& flight, OctreeNode* world, SoundCues& sounds);

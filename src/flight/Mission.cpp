@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flight/Flight.h"
-#include "flight/SoundBank.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ void beginMission(MissionState& mission) {
     mission.pingGlow = 0.0f;
 }
 
-void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds) {
+void updateSonar(MissionState& mission, Vec3 position, SoundCues& sounds) {
     float d = 1.0f;
     for (int i = 0; i < dataVoxelCount; ++i) {
         if (mission.collected[i]) continue;
@@ -32,23 +31,23 @@ void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds) {
 
     mission.sonarTimer += stepLength;
     if (mission.sonarTimer > 100.0f * d + 0.5f && d < 1.0f) {
-        if (getVolume(sounds.music) <= silentVolume) setPlayPosition(sounds.music, musicRestartMs);
+        if (sounds.musicVolume() <= silentVolume) sounds.setMusicPosition(musicRestartMs);
         // Below squared distance 0.005 this goes under 0 and is passed on as is.
-        setVolume(sounds.music, std::min(fullSonarVolume, 100.0f * d - 0.5f));
-        play(sounds, soundSonar);
+        sounds.setMusicVolume(std::min(fullSonarVolume, 100.0f * d - 0.5f));
+        sounds.playSound(soundSonar);
         mission.sonarTimer -= 150.0f * d + 0.5f;
         mission.pingGlow += 1.0f;
     }
 }
 
-bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundBank& sounds) {
+bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundCues& sounds) {
     const int index = node->leaf->r;
     removeVoxel(node);
     // Only the three data voxels carry an index; a stray flagged record must
     // not write past the flags.
     if (index < dataVoxelCount) mission.collected[index] = true;
-    play(sounds, soundGet);
-    setPlayPosition(sounds.music, 0);
+    sounds.playSound(soundGet);
+    sounds.setMusicPosition(0);
     return std::all_of(mission.collected.begin(), mission.collected.end(),
                        [](bool c) { return c; });
 }

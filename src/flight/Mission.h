@@ -13,10 +13,10 @@
 
 #include <array>
 
+#include "flight/SoundCues.h"
 #include "world/Octree.h"
 #include "world/Vec3.h"
 
-struct SoundBank;
 
 struct MissionState {
     std::array<bool, dataVoxelCount> collected{};  // by data voxel index
@@ -39,13 +39,13 @@ void beginMission(MissionState& mission);
 // At most one ping per step. While d holds still the pings come every
 // 150*d + 0.5 seconds (the due test and the amount taken off differ on
 // purpose); from the start position that is about every 8.08 s.
-void updateSonar(MissionState& mission, Vec3 position, SoundBank& sounds);
+void updateSonar(MissionState& mission, Vec3 position, SoundCues& sounds);
 
 // The craft enters `node`, whose leaf is a data voxel (flag flagData, r its
 // index 0..2): removes it, sets its collected flag, plays `get` and rewinds
 // the music to 0 ms (at its current volume). Returns true when all three are
 // now collected, in whatever order they came.
-bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundBank& sounds);
+bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundCues& sounds);
 
 // End of every flight step: the ping glow fades by a factor 0.9.
 void decayGlow(MissionState& mission);

@@ -1,94 +1,65 @@
 #include "render/CastCrew.h"
 
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <thread>
-#include <vector>
-
-namespace {
-
-class Crew {
-public:
-    ~Crew() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        start_.notify_all();
-        for (std::thread& t : threads_) t.join();
+CastCrew::~CastCrew() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
+    start_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
 
-    void run(CrewJob job, void* context, int workers) {
-        grow(workers - 1);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            job_ = job;
-            context_ = context;
-            workers_ = workers;
-            pending_ = workers - 1;
-            ++round_;
-        }
-        start_.notify_all();
-        job(context, 0, workers);
-        std::unique_lock<std::mutex> lock(mutex_);
-        finished_.wait(lock, [this] { return pending_ == 0; });
-    }
-
-private:
-    void grow(int helpers) {
-        while (static_cast<int>(threads_.size()) < helpers) {
-            const int index = static_cast<int>(threads_.size()) + 1;  // worker number
-            // The round it has already seen is fixed here, before the next
-            // round can start: read later, a new thread could miss its first
-            // round and leave the caller waiting for it.
-            const unsigned long long seen = round_;
-            threads_.emplace_back([this, index, seen] { serve(index, seen); });
-        }
-    }
-
-    void serve(int index, unsigned long long seen) {
-        for (;;) {
-            CrewJob job;
-            void* context;
-            int workers;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                start_.wait(lock, [&] { return stopping_ || round_ != seen; });
-                if (stopping_) return;
-                seen = round_;
-                if (index >= workers_) continue;  // not needed this round
-                job = job_;
-                context = context_;
-                workers = workers_;
-            }
-            job(context, index, workers);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                --pending_;
-            }
-            finished_.notify_one();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable start_, finished_;
-    std::vector<std::thread> threads_;
-    CrewJob job_ = nullptr;
-    void* context_ = nullptr;
-    int workers_ = 0;
-    int pending_ = 0;
-    unsigned long long round_ = 0;
-    bool stopping_ = false;
-};
-
-}  // namespace
-
-void runOnCrew(CrewJob job, void* context, int workers) {
+void CastCrew::run(CrewJob job, void* context, int workers) {
     if (workers <= 1) {
         job(context, 0, 1);
         return;
     }
-    static Crew crew;
-    crew.run(job, context, workers);
+    grow(workers - 1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job_ = job;
+        context_ = context;
+        workers_ = workers;
+        pending_ = workers - 1;
+        ++round_;
+    }
+    start_.notify_all();
+    job(context, 0, workers);
+    std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void CastCrew::grow(int helpers) {
+    while (static_cast<int>(threads_.size()) < helpers) {
+        const int index = static_cast<int>(threads_.size()) + 1;  // worker number
+        // The round it has already seen is fixed here, before the next round
+        // can start: read later, a new thread could miss its first round and
+        // leave the caller waiting for it.
+        const unsigned long long seen = round_;
+        threads_.emplace_back([this, index, seen] { serve(index, seen); });
+    }
+}
+
+void CastCrew::serve(int index, unsigned long long seen) {
+    for (;;) {
+        CrewJob job;
+        void* context;
+        int workers;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+            if (stopping_) return;
+            seen = round_;
+            if (index >= workers_) continue;  // not needed this round
+            job = job_;
+            context = context_;
+            workers = workers_;
+        }
+        job(context, index, workers);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            --pending_;
+        }
+        finished_.notify_one();
+    }
 }

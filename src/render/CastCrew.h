@@ -1,12 +1,44 @@
-// CastCrew: worker threads kept for the whole run, so a frame's rays can be
-// shared among the cores without starting threads or allocating per frame.
+// CastCrew: worker threads kept for as long as the crew lives, so a frame's
+// rays can be shared among the cores without starting threads or allocating
+// per frame.
 //
-// `runOnCrew(job, context, workers)` calls job(context, w, workers) once for
-// every w in 0 .. workers-1, w = 0 on the calling thread and the rest on crew
+// `run(job, context, workers)` calls job(context, w, workers) once for every
+// w in 0 .. workers-1, w = 0 on the calling thread and the rest on crew
 // threads, and returns when all have finished. The crew grows the first time
-// more workers are asked for; it is only ever driven from one thread.
+// more workers are asked for; one thread drives it. Destroying the crew stops
+// and joins its threads.
 #pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using CrewJob = void (*)(void* context, int worker, int workers);
 
-void runOnCrew(CrewJob job, void* context, int workers);
+class CastCrew {
+public:
+    CastCrew() = default;
+    CastCrew(const CastCrew&) = delete;
+    CastCrew& operator=(const CastCrew&) = delete;
+    ~CastCrew();
+
+    void run(CrewJob job, void* context, int workers);
+
+    // Crew threads started so far (the caller's thread not counted).
+    int threadCount() const { return static_cast<int>(threads_.size()); }
+
+private:
+    void grow(int helpers);
+    void serve(int index, unsigned long long seen);
+
+    std::mutex mutex_;
+    std::condition_variable start_, finished_;
+    std::vector<std::thread> threads_;
+    CrewJob job_ = nullptr;
+    void* context_ = nullptr;
+    int workers_ = 0;
+    int pending_ = 0;
+    unsigned long long round_ = 0;
+    bool stopping_ = false;
+};

@@ -149,21 +149,24 @@ void castFlightStrips(const FlightFrame& f, int worker, int workers) {
 
 }  // namespace
 
-void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
-                    float pingGlow, double simulatedClock, int threads) {
+FlightCastWork::FlightCastWork(int threads)
+    : threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+      jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2) {}
+
+void castFlightView(FlightCastWork& work, FrameImage& image, const OctreeNode* world,
+                    const CameraFrame& camera, float pingGlow, double simulatedClock) {
     // Phase 1, on this thread: the frame's jitter words, drawn from the shared
     // stream in pixel order (column by column), two per pixel. Only the
-    // remainders are kept. The buffer is made once and reused.
-    static std::vector<uint8_t> jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2);
-    for (uint8_t& j : jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
+    // remainders are kept.
+    for (uint8_t& j : work.jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
 
     // Phase 2: the rays, on strips of columns shared among the workers.
-    FlightFrame frame{&image, worldRoot, camera, pingGlow, flashLevel(simulatedClock), jitter.data()};
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    threads = std::min(threads, FrameImage::width / stripWidth);
-    runOnCrew(
+    FlightFrame frame{&image, world, camera, pingGlow, flashLevel(simulatedClock),
+                      work.jitter.data()};
+    const int workers = std::min(work.threads, FrameImage::width / stripWidth);
+    work.crew.run(
         [](void* context, int worker, int workers) {
             castFlightStrips(*static_cast<FlightFrame*>(context), worker, workers);
         },
-        &frame, threads);
+        &frame, workers);
 }

@@ -15,8 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "flight/Flight.h"
+#include "render/CastCrew.h"
 #include "render/FrameImage.h"
 #include "world/Octree.h"
 #include "world/Vec3.h"
@@ -37,12 +39,23 @@ uint8_t flashLevel(double seconds);
 void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 right, Vec3 up,
                       const ClockReader& clock);
 
+// The flight cast's working memory, held by its caller for the run: the
+// frame's jitter remainders and the crew of worker threads. `threads` is the
+// number of workers a frame is cast on (0: one per core).
+struct FlightCastWork {
+    explicit FlightCastWork(int threads = 0);
+
+    int threads;
+    std::vector<uint8_t> jitter;  // two remainders mod 100 per pixel, in cast order
+    CastCrew crew;
+};
+
 // The flight view: the world from the craft's frame inside the round window,
 // background very dark blue, data voxels flashing with the simulated clock,
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
 //
 // The words are drawn first, in pixel order, on the calling thread; the rays
-// are then cast on `threads` threads (0: one per core) over strips of columns.
-// The pixels are the same for any number of threads.
-void castFlightView(FrameImage& image, const OctreeNode* worldRoot, const CameraFrame& camera,
-                    float pingGlow, double simulatedClock, int threads = 0);
+// are then cast on `work.threads` workers over strips of columns. The pixels
+// are the same for any number of threads.
+void castFlightView(FlightCastWork& work, FrameImage& image, const OctreeNode* world,
+                    const CameraFrame& camera, float pingGlow, double simulatedClock);

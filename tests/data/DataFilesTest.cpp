@@ -1,7 +1,7 @@
 // Checks the committed files in data/ the way the game loads them: the
 // pictures through decodeTga (stb_image, rows bottom first) and the sounds
 // through libsndfile.
-#include "shell/TgaImage.h"
+#include "game/TgaImage.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -43,7 +43,7 @@ TEST(Collision, SolidHitsAtAndAroundTheThresholds) {
         // Moving backwards against a -z view is moving +z, into the cube.
         FlightState f = craftAt(c.pos, speedBeforeDrag(c.hitSpeed), mission, c.viewSign);
         const CameraFrame before = f.camera;
-        SoundBank sounds;
+        CountedSounds sounds;
 
         EXPECT_FALSE(stepFlight(f, &world.root, sounds));
 
@@ -65,7 +65,7 @@ TEST(Collision, MissingTheCubeMovesTheCraft) {
     MissionState mission;
     // Same speed and place, but facing away: it moves off, nothing is hit.
     FlightState f = craftAt(besideCube, 0.01567f, mission, -1);
-    SoundBank sounds;
+    CountedSounds sounds;
     stepFlight(f, &world.root, sounds);
     EXPECT_LT(f.camera.pos.z, besideCube.z);
     EXPECT_GT(f.craft.speed, 0.0f);
@@ -76,7 +76,7 @@ TEST(Collision, AfterAKnockOutTheCraftFliesThroughTheGap) {
     OneCubeWorld world;
     MissionState mission;
     FlightState f = craftAt(besideCube, 0.01567f, mission);
-    SoundBank sounds;
+    CountedSounds sounds;
     stepFlight(f, &world.root, sounds);
     ASSERT_EQ(world.cube.leaf, nullptr);
     ASSERT_LT(f.craft.speed, 0.0f);
@@ -104,8 +104,8 @@ TEST(Collision, DataVoxelIsCollectedAndBouncedOff) {
         world.makeDataVoxel(2);
         MissionState mission;
         FlightState f = craftAt(besideCube, speedBeforeDrag(hitSpeed), mission, hitSpeed > 0 ? 1 : -1);
-        SoundBank sounds;
-        sounds.music.playPositionMs = 4321;
+        CountedSounds sounds;
+        sounds.musicPositionMs = 4321;
 
         EXPECT_FALSE(stepFlight(f, &world.root, sounds));
 
@@ -113,7 +113,7 @@ TEST(Collision, DataVoxelIsCollectedAndBouncedOff) {
         EXPECT_TRUE(mission.collected[2]);
         EXPECT_FALSE(mission.collected[0] || mission.collected[1]);
         EXPECT_EQ(sounds.plays[soundGet], 1);
-        EXPECT_EQ(sounds.music.playPositionMs, 0u);
+        EXPECT_EQ(sounds.musicPositionMs, 0u);
         EXPECT_EQ(sounds.plays[soundBam] + sounds.plays[soundBonk], 0);
         EXPECT_EQ(f.craft.speed, -hitSpeed * 0.5f);
         EXPECT_TRUE(sameVec(f.camera.pos, besideCube));
@@ -127,7 +127,7 @@ TEST(Collision, AVeryGentleTouchStillCollects) {
     MissionState mission;
     // From the last float below the cube's face at 1e-5 per second.
     FlightState f = craftAt({0.25f, 0.25f, std::nextafter(0.5f, 0.0f)}, 1e-5f, mission);
-    SoundBank sounds;
+    CountedSounds sounds;
     stepFlight(f, &world.root, sounds);
     EXPECT_TRUE(mission.collected[0]);
     EXPECT_EQ(sounds.plays[soundGet], 1);
@@ -148,14 +148,14 @@ TEST(Collision, TheThirdDataVoxelEndsTheStepAtOnce) {
     f.craft.pitchRate = 1.0f;
     mission.pingGlow = 1.0f;
     const CameraFrame before = f.camera;
-    SoundBank sounds;
+    CountedSounds sounds;
 
     EXPECT_TRUE(stepFlight(f, &world.root, sounds));
 
     EXPECT_EQ(world.cube.leaf, nullptr);
     EXPECT_TRUE(mission.collected[1]);
     EXPECT_EQ(sounds.plays[soundGet], 1);
-    EXPECT_EQ(sounds.music.playPositionMs, 0u);
+    EXPECT_EQ(sounds.musicPositionMs, 0u);
     EXPECT_EQ(f.clock, 12.5);
     EXPECT_EQ(f.craft.speed, thrustAndDrag(0.01f, 0.0f));  // no bounce
     EXPECT_TRUE(sameVec(f.camera.pos, before.pos));

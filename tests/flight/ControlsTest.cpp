@@ -43,7 +43,7 @@ TEST(Controls, EachKeyCombinationFromRest) {
         SCOPED_TRACE(std::string("keys \"") + c.keys + "\"");
         CraftState craft;
         craft.speed = 0.007f;  // the controls never touch the motion itself
-        SoundBank sounds;
+        CountedSounds sounds;
         readFlightControls(craft, keysOf(c.keys), sounds);
         EXPECT_EQ(craft.thrust, c.thrust);
         EXPECT_EQ(craft.rollRate, c.rollRate);
@@ -93,7 +93,7 @@ TEST(Controls, ClapAndSnapFollowTheAxisState) {
     for (const Axis& axis : {Axis{"roll", 'L', 'R', &CraftState::rollRate},
                              Axis{"pitch", 'U', 'D', &CraftState::pitchRate}}) {
         CraftState craft;
-        SoundBank sounds;
+        CountedSounds sounds;
         int frame = 0;
         for (const GripFrame& g : gripSequence) {
             SCOPED_TRACE(std::string(axis.name) + " frame " + std::to_string(frame++) + " \"" +
@@ -112,7 +112,7 @@ TEST(Controls, ClapAndSnapFollowTheAxisState) {
 
 TEST(Controls, BothAxesSoundInTheSameFrame) {
     CraftState craft;
-    SoundBank sounds;
+    CountedSounds sounds;
     readFlightControls(craft, keysOf("RU"), sounds);
     EXPECT_EQ(sounds.plays[soundClap], 2);
     readFlightControls(craft, keysOf("LD"), sounds);  // both switch directly

@@ -12,7 +12,7 @@ namespace {
 
 constexpr CameraFrame startFrame = {{0.583f, 0.655f, 0.514f}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
 
-int totalPlays(const SoundBank& sounds) {
+int totalPlays(const CountedSounds& sounds) {
     int n = 0;
     for (int p : sounds.plays) n += p;
     return n;
@@ -26,7 +26,7 @@ TEST(Flight, WithNoKeysTheCraftHangsStillAndSilent) {
     f.craft.speed = 1.0f;  // beginFlight must reset the craft too
     beginFlight(f.camera, f.craft);
     beginMission(mission);
-    SoundBank sounds;
+    CountedSounds sounds;
 
     double clock = 0.0;
     // Up to the first sonar ping (step 334) nothing at all may sound.
@@ -54,7 +54,7 @@ TEST(Flight, FullThrustApproachesTheTopSpeedFromBelow) {
     s.mission = &missionS;
     beginFlight(w.camera, w.craft);
     beginFlight(s.camera, s.craft);
-    SoundBank sounds;
+    CountedSounds sounds;
 
     float top = 0.0f;
     float prev = 0.0f;
@@ -89,7 +89,7 @@ TEST(Flight, DragAloneSlowsWithoutChangingSign) {
         EmptyWorld world;
         MissionState mission;
         FlightState f = craftAt(startFrame.pos, start, mission);
-        SoundBank sounds;
+        CountedSounds sounds;
         float prev = start;
         for (int step = 0; step < 20000; ++step) {
             stepFlight(f, &world.root, sounds);
@@ -116,7 +116,7 @@ TEST(Flight, EachInputTurnsTheFrameItsWay) {
         EmptyWorld world;
         MissionState mission;
         FlightState f = startedFlight(mission);
-        SoundBank sounds;
+        CountedSounds sounds;
         readFlightControls(f.craft, keysOf(c.keys), sounds);
         stepFlight(f, &world.root, sounds);
 
@@ -152,7 +152,7 @@ TEST(Flight, SteeringKeepsTheFrameOrthonormal) {
     EmptyWorld world;
     MissionState mission;
     FlightState f = startedFlight(mission);
-    SoundBank sounds;
+    CountedSounds sounds;
     const char* script[] = {"LU", "RD", "LD", "RU", "U", "L", "WLU", "SRD"};
     for (int step = 0; step < 1600; ++step) {
         readFlightControls(f.craft, keysOf(script[(step / 100) % 8]), sounds);
@@ -192,7 +192,7 @@ TEST(Flight, MotorSoundsEveryTenthOfTravel) {
         MissionState mission;
         FlightState f = craftAt(startFrame.pos, c.speed, mission);
         f.craft.motorTravel = c.travel;
-        SoundBank sounds;
+        CountedSounds sounds;
         stepFlight(f, &world.root, sounds);
         EXPECT_EQ(sounds.plays[soundMotor], c.motors);
         EXPECT_NEAR(f.craft.motorTravel, c.travelAfter, 2e-6f);
@@ -222,7 +222,7 @@ TEST(Flight, SonarListensFromThePositionBeforeTheMove) {
         FlightState f = craftAt({target.x, target.y, target.z - 0.05f}, speedBeforeDrag(0.015f),
                                 mission, c.viewSign);
         mission.sonarTimer = c.timerAfterStep - stepLength;
-        SoundBank sounds;
+        CountedSounds sounds;
         stepFlight(f, &world.root, sounds);
         EXPECT_EQ(sounds.plays[soundSonar], c.pings);
         EXPECT_NE(f.camera.pos.z, target.z - 0.05f);  // it did move

@@ -7,8 +7,8 @@
 
 #include "flight/Flight.h"
 #include "flight/Mission.h"
-#include "flight/SoundBank.h"
-#include "shell/Keys.h"
+#include "CountedSounds.h"
+#include "flight/Keys.h"
 #include "world/Octree.h"
 
 // "W", "S", "L"(eft), "R"(ight), "U"(p), "D"(own) in any combination; other

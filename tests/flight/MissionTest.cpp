@@ -10,11 +10,10 @@
 
 namespace {
 
-constexpr Vec3 startPosition = {0.583f, 0.655f, 0.514f};
 
 // Steps of updateSonar at `pos` until the first ping; 0 if none within
 // `limit` steps.
-int stepsToFirstPing(MissionState& mission, Vec3 pos, SoundBank& sounds, int limit) {
+int stepsToFirstPing(MissionState& mission, Vec3 pos, CountedSounds& sounds, int limit) {
     for (int step = 1; step <= limit; ++step) {
         updateSonar(mission, pos, sounds);
         if (sounds.plays[soundSonar] > 0) return step;
@@ -46,7 +45,7 @@ TEST(Sonar, FirstPingFollowsTheNearestRemainingDataVoxel) {
         SCOPED_TRACE(c.label);
         MissionState mission;
         std::copy(c.collected, c.collected + 3, mission.collected.begin());
-        SoundBank sounds;
+        CountedSounds sounds;
         // 7000 steps: the timer passes 100*1 + 0.5, the mark that d = 1 would give.
         EXPECT_EQ(stepsToFirstPing(mission, c.pos, sounds, 7000), c.firstPing);
         if (c.firstPing == 0) {
@@ -59,7 +58,7 @@ TEST(Sonar, FirstPingFollowsTheNearestRemainingDataVoxel) {
 // at once if the timer is already past the mark.
 TEST(Sonar, TheTimerRunsOnWhileNothingIsInRange) {
     MissionState mission;
-    SoundBank sounds;
+    CountedSounds sounds;
     EXPECT_EQ(stepsToFirstPing(mission, {2.0f, 2.0f, 2.0f}, sounds, 600), 0);
     updateSonar(mission, startPosition, sounds);
     EXPECT_EQ(sounds.plays[soundSonar], 1);
@@ -92,17 +91,17 @@ TEST(Sonar, PingSetsTheMusicFromTheDistance) {
         MissionState mission;
         mission.sonarTimer = 100.0f;  // long overdue
         mission.pingGlow = 0.5f;
-        SoundBank sounds;
-        setVolume(sounds.music, c.volumeBefore);
-        sounds.music.playPositionMs = 12345;
+        CountedSounds sounds;
+        sounds.setMusicVolume(c.volumeBefore);
+        sounds.musicPositionMs = 12345;
         Vec3 pos = dataVoxelPositions[2];
         pos.x += c.offset;
 
         updateSonar(mission, pos, sounds);
 
         EXPECT_EQ(sounds.plays[soundSonar], 1);  // one ping, however overdue
-        EXPECT_EQ(sounds.music.playPositionMs, c.seeks ? 89650u : 12345u);
-        EXPECT_NEAR(getVolume(sounds.music), c.volumeAfter, 2e-5f);
+        EXPECT_EQ(sounds.musicPositionMs, c.seeks ? 89650u : 12345u);
+        EXPECT_NEAR(sounds.musicVolume(), c.volumeAfter, 2e-5f);
         EXPECT_EQ(mission.pingGlow, 1.5f);
         const float d = c.offset * c.offset;
         EXPECT_NEAR(mission.sonarTimer, 100.0f + stepLength - (150.0f * d + 0.5f), 1e-4f);
@@ -130,19 +129,19 @@ TEST(PickUp, AnyOrderAndOnlyTheThirdCompletes) {
                      std::to_string(order[2]));
         ThreeDataVoxels world;
         MissionState mission;
-        SoundBank sounds;
-        setVolume(sounds.music, 0.3f);
+        CountedSounds sounds;
+        sounds.setMusicVolume(0.3f);
         for (int k = 0; k < 3; ++k) {
             const int i = order[k];
-            sounds.music.playPositionMs = 5000;
+            sounds.musicPositionMs = 5000;
             EXPECT_EQ(pickUpDataVoxel(&world.cell[i], mission, sounds), k == 2);
             EXPECT_EQ(world.cell[i].leaf, nullptr);
             EXPECT_EQ(world.root.child[2 * i + 1], &world.cell[i]);
             EXPECT_TRUE(mission.collected[i]);
             EXPECT_EQ(std::count(mission.collected.begin(), mission.collected.end(), true), k + 1);
             EXPECT_EQ(sounds.plays[soundGet], k + 1);
-            EXPECT_EQ(sounds.music.playPositionMs, 0u);  // restarted...
-            EXPECT_EQ(getVolume(sounds.music), 0.3f);    // ...at its volume
+            EXPECT_EQ(sounds.musicPositionMs, 0u);  // restarted...
+            EXPECT_EQ(sounds.musicVolume(), 0.3f);    // ...at its volume
         }
     } while (std::next_permutation(order, order + 3));
 }
@@ -154,7 +153,7 @@ TEST(PickUp, AFlaggedRecordWithoutADataIndexCollectsNothing) {
     OctreeNode node{};
     node.leaf = &stray;
     MissionState mission;
-    SoundBank sounds;
+    CountedSounds sounds;
     EXPECT_FALSE(pickUpDataVoxel(&node, mission, sounds));
     EXPECT_EQ(node.leaf, nullptr);
     EXPECT_EQ(std::count(mission.collected.begin(), mission.collected.end(), true), 0);

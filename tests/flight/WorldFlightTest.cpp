@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "FlightSupport.h"
-#include "world/MTRand.h"
+#include "world/GeneratedWorld.h"
 
 namespace {
 
-// Generated once per test binary and never freed, like the game's world.
-// The scripted flight changes it (knock-outs); nothing else here looks at
-// what it changes.
-OctreeNode* generatedWorld() {
-    static OctreeNode* root = [] {
-        auto* r = new OctreeNode{};
-        mtRand.seed(14);
-        generateOctree(*r, 0, worldGrey, worldGrey, worldGrey);
-        for (int i = 0; i < dataVoxelCount; ++i) {
-            const Vec3& p = dataVoxelPositions[i];
-            placeDataVoxel(r, i, p.x, p.y, p.z);
-        }
-        return r;
-    }();
-    return root;
-}
+// The world as the game grows it, shared by the binary. The scripted flight
+// changes it (knock-outs); nothing else here looks at what it changes.
+OctreeNode* generatedWorld() { return worldWithDataVoxels(); }
 
 TEST(WorldFlight, StartPositionLiesInEmptySpaceAtDepthSeven) {
     OctreeNode* root = generatedWorld();
@@ -53,8 +40,8 @@ TEST(WorldFlight, AtRestTheSonarPingsEveryEightSeconds) {
     OctreeNode* root = generatedWorld();
     MissionState mission;
     FlightState f = startedFlight(mission);
-    SoundBank sounds;
-    setVolume(sounds.music, 1.0f);
+    CountedSounds sounds;
+    sounds.setMusicVolume(1.0f);
 
     std::vector<int> pingSteps;
     for (int step = 1; step <= 2000; ++step) {
@@ -62,7 +49,7 @@ TEST(WorldFlight, AtRestTheSonarPingsEveryEightSeconds) {
         ASSERT_FALSE(stepFlight(f, root, sounds));
         if (sounds.plays[soundSonar] > static_cast<int>(pingSteps.size())) {
             pingSteps.push_back(step);
-            EXPECT_EQ(getVolume(sounds.music), 0.5f);
+            EXPECT_EQ(sounds.musicVolume(), 0.5f);
             EXPECT_NEAR(mission.pingGlow, 0.9f, 1e-3f);  // +1, then this step's decay
         }
     }
@@ -73,7 +60,7 @@ TEST(WorldFlight, AtRestTheSonarPingsEveryEightSeconds) {
         const double interval = (pingSteps[i] - pingSteps[i - 1]) * static_cast<double>(stepLength);
         EXPECT_NEAR(interval, 8.08, 0.017) << "ping " << i;
     }
-    EXPECT_EQ(sounds.music.playPositionMs, 0u);  // never silent, never sought
+    EXPECT_EQ(sounds.musicPositionMs, 0u);  // never silent, never sought
     EXPECT_EQ(sounds.plays[soundSonar], 4);
     EXPECT_EQ(sounds.plays[soundMotor] + sounds.plays[soundClap] + sounds.plays[soundSnap], 0);
 }
@@ -97,10 +84,10 @@ TEST(WorldFlight, ScriptedFlightRegression) {
     OctreeNode* root = generatedWorld();
     MissionState mission;
     FlightState f = startedFlight(mission);
-    SoundBank sounds;
+    CountedSounds sounds;
     // As the flight's sounds leave the music: full volume, 89.65 s in.
-    setVolume(sounds.music, 1.0f);
-    setPlayPosition(sounds.music, 89650);
+    sounds.setMusicVolume(1.0f);
+    sounds.setMusicPosition(89650);
 
     for (const ScriptLeg& leg : script) {
         const Keys keys = keysOf(leg.keys);
@@ -135,7 +122,7 @@ TEST(WorldFlight, ScriptedFlightRegression) {
         {soundSnap, 11}, {soundGet, 0},    {soundMotor, 301}, {soundSonar, 4},
     };
     for (const auto& e : expectedPlays) EXPECT_EQ(sounds.plays[e.id], e.plays) << "sound " << e.id;
-    EXPECT_EQ(sounds.music.playPositionMs, 89650u);
+    EXPECT_EQ(sounds.musicPositionMs, 89650u);
     EXPECT_FALSE(mission.collected[0] || mission.collected[1] || mission.collected[2]);
 }
 

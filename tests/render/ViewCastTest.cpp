@@ -9,6 +9,7 @@
 #include "render/ViewCast.h"
 #include "world/GeneratedWorld.h"
 #include "world/MTRand.h"
+#include "world/WorldGrowth.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ TEST(FlightCast, RoundWindowBackgroundAndGlow) {
         FrameImage image;
         mtRand.seed(7);
         std::mt19937 words(7);  // the same stream, to know each pixel's jitter
-        castFlightView(image, &empty, lookingUpZ, glow, 0.0);
+        FlightCastWork work;
+        castFlightView(work, image, &empty, lookingUpZ, glow, 0.0);
         int blanked = 0;
         forEachPixel([&](int x, int y) {
             const uint32_t a = static_cast<uint32_t>(words()), b = static_cast<uint32_t>(words());
@@ -81,7 +83,8 @@ TEST(FlightCast, FlashingDataVoxelsAreGreyWithTheSimulatedClock) {
     Tree data(VoxelColor{1, 2, 3, flagData}, {1, 3, 5, 7});  // the whole far half
     for (double clock : {0.0, 0.3, M_PI / 8.0}) {
         FrameImage image;
-        castFlightView(image, &data.root, lookingUpZ, 0.0f, clock);
+        FlightCastWork work;
+        castFlightView(work, image, &data.root, lookingUpZ, 0.0f, clock);
         const uint8_t level = flashLevel(clock);
         const uint8_t* centre = image.texel(160, 120);
         EXPECT_EQ(centre[0], level);
@@ -101,7 +104,8 @@ TEST(FlightCast, ImageIsUpright) {
     for (const Case& c : cases) {
         Tree tree(VoxelColor{200, 100, 50, flagSolid}, c.octants);
         FrameImage image;
-        castFlightView(image, &tree.root, lookingUpZ, 0.0f, 0.0);
+        FlightCastWork work;
+        castFlightView(work, image, &tree.root, lookingUpZ, 0.0f, 0.0);
         int hits = 0;
         forEachPixel([&](int x, int y) {
             if (image.texel(x, y)[0] != 200) return;
@@ -120,11 +124,12 @@ TEST(FlightCast, ImageIsUpright) {
 TEST(FlightCast, StartFrameViewIsPinned) {
     OctreeNode* world = worldWithDataVoxels();
     // The stream as start-up leaves it: generation drew 7,408,006 words.
-    mtRand.seed(14);
-    for (int i = 0; i < 7408006; ++i) mtRand.next();
-    CameraFrame start = {{0.583f, 0.655f, 0.514f}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    mtRand.seed(worldSeed);
+    for (uint64_t i = 0; i < worldGrowthWords; ++i) mtRand.next();
+    CameraFrame start = {startPosition, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
     FrameImage image;
-    castFlightView(image, world, start, 0.0f, 0.0);
+    FlightCastWork work;
+    castFlightView(work, image, world, start, 0.0f, 0.0);
     uint64_t hash = 1469598103934665603ull;  // FNV-1a over the shown block
     int voxels = 0;
     forEachPixel([&](int x, int y) {
@@ -141,11 +146,13 @@ TEST(FlightCast, PixelsDoNotDependOnTheNumberOfThreads) {
     const CameraFrame deep = {{0.52f, 0.49f, 0.47f}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
     FrameImage reference;
     mtRand.seed(3);
-    castFlightView(reference, world, deep, 0.7f, 1.0, 1);
+    FlightCastWork single(1);
+    castFlightView(single, reference, world, deep, 0.7f, 1.0);
     for (int threads : {2, 3, 7}) {
         FrameImage image;
         mtRand.seed(3);
-        castFlightView(image, world, deep, 0.7f, 1.0, threads);
+        FlightCastWork work(threads);
+        castFlightView(work, image, world, deep, 0.7f, 1.0);
         EXPECT_TRUE(image.texels == reference.texels) << threads << " threads";
     }
 }

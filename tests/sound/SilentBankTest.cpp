@@ -4,15 +4,13 @@
 // results are the same with or without a sound card.
 #include <gtest/gtest.h>
 
-#include "flight/SoundBank.h"
+#include <type_traits>
+
+#include "platform/SoundBank.h"
 
 namespace {
 
 constexpr const char* noDevice = "Vorlane test: no such device";
-
-// Built in a static initialiser, as the game builds its bank.
-SoundBank staticBank;
-const bool staticBankMade = (createSoundBank(staticBank, "no-such-dir", noDevice), true);
 
 enum class Silence { neverCreated, noDevice };
 
@@ -28,15 +26,15 @@ protected:
 
 TEST_P(SilentBank, EveryOperationWorksAndTheMusicHandleReadsBack) {
     EXPECT_FALSE(hasSoundDevice(bank));
-    EXPECT_EQ(getVolume(bank.music), 1.0f);
+    EXPECT_EQ(musicVolume(bank), 1.0f);
     EXPECT_FALSE(bank.music.started);
 
     setMasterVolume(bank, 0.5f);
     beginFlightSounds(bank);
     EXPECT_TRUE(bank.music.started);
-    EXPECT_EQ(getVolume(bank.music), 1.0f);  // the music's default volume
+    EXPECT_EQ(musicVolume(bank), 1.0f);  // the music's default volume
     EXPECT_EQ(bank.music.playPositionMs, 89650u);
-    EXPECT_EQ(musicSeconds(bank.music), -1.0);
+    EXPECT_EQ(musicSeconds(bank), -1.0);
 
     for (int id = 0; id < soundCount; ++id) play(bank, static_cast<SoundId>(id));
     play(bank, soundSonar);
@@ -49,38 +47,49 @@ TEST_P(SilentBank, EveryOperationWorksAndTheMusicHandleReadsBack) {
 
     // The sonar passes volumes down to -0.5 and reads them back.
     for (float volume : {0.5f, 0.001f, 0.0f, -0.25f, -0.5f, 0.3f}) {
-        setVolume(bank.music, volume);
-        EXPECT_EQ(getVolume(bank.music), volume);
+        setMusicVolume(bank, volume);
+        EXPECT_EQ(musicVolume(bank), volume);
     }
     for (unsigned ms : {0u, 89650u, 4000000000u}) {
-        setPlayPosition(bank.music, ms);
+        setMusicPosition(bank, ms);
         EXPECT_EQ(bank.music.playPositionMs, ms);
     }
 
     // Closed, twice: still silent and still answering.
     closeSoundBank(bank);
     closeSoundBank(bank);
-    EXPECT_EQ(bank.engine, nullptr);
-    setVolume(bank.music, -0.5f);
-    setPlayPosition(bank.music, 0);
+    EXPECT_EQ(bank.engine.get(), nullptr);
+    setMusicVolume(bank, -0.5f);
+    setMusicPosition(bank, 0);
     play(bank, soundGet);
-    EXPECT_EQ(getVolume(bank.music), -0.5f);
+    EXPECT_EQ(musicVolume(bank), -0.5f);
     EXPECT_EQ(bank.plays[soundGet], 2);
-    EXPECT_EQ(musicSeconds(bank.music), -1.0);
+    EXPECT_EQ(musicSeconds(bank), -1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, SilentBank,
                          ::testing::Values(Silence::neverCreated, Silence::noDevice));
 
-TEST(StaticSoundBank, IsBuiltBeforeMainAndWorks) {
-    ASSERT_TRUE(staticBankMade);
-    EXPECT_NE(staticBank.engine, nullptr);
-    EXPECT_FALSE(hasSoundDevice(staticBank));
-    beginFlightSounds(staticBank);
-    play(staticBank, soundBam);
-    setVolume(staticBank.music, -0.5f);
-    EXPECT_EQ(staticBank.plays[soundBam], 1);
-    EXPECT_EQ(getVolume(staticBank.music), -0.5f);
+// The bank owns its engine: a copy would close the device under the other.
+static_assert(!std::is_copy_constructible_v<SoundBank>);
+static_assert(!std::is_copy_assignable_v<SoundBank>);
+
+// The flight speaks to the bank through SoundCues; each cue lands as the
+// matching bank operation.
+TEST(SoundBankCues, ReachTheBank) {
+    SoundBank bank;
+    createSoundBank(bank, "no-such-dir", noDevice);
+    SoundCues& cues = bank;
+    cues.startFlightSounds();
+    EXPECT_TRUE(bank.music.started);
+    EXPECT_EQ(bank.music.playPositionMs, 89650u);
+    cues.playSound(soundBam);
+    cues.setMusicVolume(-0.5f);
+    cues.setMusicPosition(1234);
+    EXPECT_EQ(bank.plays[soundBam], 1);
+    EXPECT_EQ(musicVolume(bank), -0.5f);
+    EXPECT_EQ(cues.musicVolume(), -0.5f);
+    EXPECT_EQ(bank.music.playPositionMs, 1234u);
 }
 
 }  // namespace

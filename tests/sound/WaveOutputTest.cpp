@@ -21,7 +21,7 @@
 #include <thread>
 #include <type_traits>
 
-#include "flight/SoundBank.h"
+#include "platform/SoundBank.h"
 #include "sound/SoundFixtures.h"
 
 namespace {
@@ -215,19 +215,19 @@ TEST_F(WaveOutput, MusicStartsAt89650MsLoopsAndIsSilentBelowZero) {
         Seen s{};
         s.device = hasSoundDevice(bank);
         setMasterVolume(bank, 0.5f);
-        s.beforeFlight = musicSeconds(bank.music);
+        s.beforeFlight = musicSeconds(bank);
         beginFlightSounds(bank);
-        const double start = s.atFlight = musicSeconds(bank.music);
-        s.heard = waitFor([&] { return musicSeconds(bank.music) >= start + 0.3; });
-        setVolume(bank.music, -0.5f);
-        s.volume = getVolume(bank.music);
-        s.silenced = waitFor([&] { return musicSeconds(bank.music) >= start + 0.5; });
-        setPlayPosition(bank.music, 0);  // as at a pick-up
-        const double restart = s.afterRestart = musicSeconds(bank.music);
-        s.restarted = waitFor([&] { return musicSeconds(bank.music) >= restart + 0.2; });
-        setPlayPosition(bank.music, 99900);
+        const double start = s.atFlight = musicSeconds(bank);
+        s.heard = waitFor([&] { return musicSeconds(bank) >= start + 0.3; });
+        setMusicVolume(bank, -0.5f);
+        s.volume = musicVolume(bank);
+        s.silenced = waitFor([&] { return musicSeconds(bank) >= start + 0.5; });
+        setMusicPosition(bank, 0);  // as at a pick-up
+        const double restart = s.afterRestart = musicSeconds(bank);
+        s.restarted = waitFor([&] { return musicSeconds(bank) >= restart + 0.2; });
+        setMusicPosition(bank, 99900);
         s.wrapped = waitFor([&] {
-            const double at = musicSeconds(bank.music);
+            const double at = musicSeconds(bank);
             return at >= 0 && at < 50;
         });
         return s;
@@ -284,10 +284,10 @@ TEST_F(WaveOutput, UnreadableFilesLeaveTheirSourcesSilent) {
         setMasterVolume(bank, 0.5f);
         beginFlightSounds(bank);
         for (int id = 0; id < soundCount; ++id) play(bank, static_cast<SoundId>(id));
-        setVolume(bank.music, -0.5f);
-        setPlayPosition(bank.music, 0);
-        return Seen{hasSoundDevice(bank), playingVoices(bank), musicSeconds(bank.music),
-                    getVolume(bank.music)};
+        setMusicVolume(bank, -0.5f);
+        setMusicPosition(bank, 0);
+        return Seen{hasSoundDevice(bank), playingVoices(bank), musicSeconds(bank),
+                    musicVolume(bank)};
     });
     ASSERT_TRUE(seen.device) << "OpenAL Soft's wave writer did not open";
     EXPECT_EQ(seen.playing, 0);

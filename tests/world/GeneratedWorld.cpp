@@ -1,19 +1,16 @@
 #include "world/GeneratedWorld.h"
 
+#include "world/WorldGrowth.h"
+
 namespace {
 
 GeneratedWorld* generate(bool placeData) {
     auto* world = new GeneratedWorld();  // kept for the run, like the game's
-    mtRand.seed(14);
-    generateOctree(world->root, 0, worldGrey, worldGrey, worldGrey);
+    mtRand.seed(worldSeed);
+    generateWorld(world->root);
     // The next word of the stream tells how many words generation drew.
     world->nextWord = mtRand.next();
-    if (placeData) {
-        for (int i = 0; i < dataVoxelCount; ++i) {
-            const Vec3& p = dataVoxelPositions[i];
-            placeDataVoxel(&world->root, i, p.x, p.y, p.z);
-        }
-    }
+    if (placeData) plantDataVoxels(world->root);
     return world;
 }
 

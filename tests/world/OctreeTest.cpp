@@ -6,6 +6,7 @@
 
 #include "world/GeneratedWorld.h"
 #include "world/Octree.h"
+#include "world/WorldGrowth.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST(GeneratedWorld, ShapeForSeed14) {
 
 TEST(GeneratedWorld, DrawsExactly7408006Words) {
     std::mt19937 reference(14);
-    reference.discard(7408006);
+    EXPECT_EQ(worldGrowthWords, 7408006u);
+    reference.discard(worldGrowthWords);
     EXPECT_EQ(plainWorld().nextWord, static_cast<uint32_t>(reference()));
 }
 

@@ -1,7 +1,7 @@
-#include "render/BitmapFont.h"
+#include "platform/BitmapFont.h"
 
 #include "render/GlyphCell.h"
-#include "shell/TextureLoader.h"
+#include "platform/TextureLoader.h"
 
 void build(BitmapFont& font, const char* fileName, int advance, int lineHeight) {
     font.advance = advance;

@@ -1,9 +1,9 @@
-// The entry function: start-up in its fixed order, then the phases.
+// The entry function: wires the platform (window, OpenGL, sound) to the game
+// and runs start-up in its fixed order, then the phases.
 //
-// Before main runs, static initialisation has built the sound bank (below)
-// and seeded the one random generator with 14 (world/MTRand.cpp). Nothing
-// draws from the generator before the world is generated here, so the world
-// is the same on every run.
+// Static initialisation has seeded the one random generator with 14
+// (world/MTRand.cpp). Nothing draws from the generator before the world is
+// grown here, so the world is the same on every run.
 //
 // Built twice: VORLANE_WINDOWED selects an ordinary window instead of the
 // full-screen display mode; nothing else differs.
@@ -13,31 +13,24 @@
 #include <memory>
 
 #include "flight/Mission.h"
-#include "flight/SoundBank.h"
-#include "render/BitmapFont.h"
+#include "game/Phases.h"
+#include "game/Texts.h"
+#include "platform/BitmapFont.h"
+#include "platform/GlfwPlatform.h"
+#include "platform/Overlay.h"
+#include "platform/SoundBank.h"
+#include "platform/TextureLoader.h"
+#include "platform/Window.h"
 #include "render/FrameImage.h"
-#include "render/Overlay.h"
-#include "shell/GlfwPlatform.h"
-#include "shell/Phases.h"
-#include "shell/Texts.h"
-#include "shell/TextureLoader.h"
-#include "shell/Window.h"
+#include "render/ViewCast.h"
 #include "world/Octree.h"
+#include "world/WorldGrowth.h"
 
 #ifndef VORLANE_WINDOWED
 #define VORLANE_WINDOWED 0
 #endif
 
 namespace {
-
-SoundBank makeSoundBank() {
-    SoundBank bank;
-    createSoundBank(bank);
-    return bank;
-}
-
-// The game's sound bank, created before main and kept to the end.
-SoundBank soundBank = makeSoundBank();
 
 void loadingFrame(GLFWwindow* window, const BitmapFont& font) {
     glPushMatrix();
@@ -66,6 +59,8 @@ GLuint makeImageTexture(const char* fileName) {
 }  // namespace
 
 int main() {
+    SoundBank soundBank;
+    createSoundBank(soundBank);
     setMasterVolume(soundBank, 0.5f);
 
     GLFWwindow* window =
@@ -90,13 +85,10 @@ int main() {
     layers.top = makeImageTexture("data/ST");
     loadingFrame(window, font);  // both buffers now show the loading text
 
-    generateOctree(worldRoot, 0, worldGrey, worldGrey, worldGrey);
+    growWorld(worldRoot);
     MissionState mission;  // collected flags all false
-    for (int i = 0; i < dataVoxelCount; ++i) {
-        const Vec3& p = dataVoxelPositions[i];
-        placeDataVoxel(&worldRoot, i, p.x, p.y, p.z);
-    }
     auto image = std::make_unique<FrameImage>();
+    FlightCastWork cast;
     OctreeNode briefingRoot;
     buildBriefingOctree(briefingRoot);
     glfwSetTime(0.0);
@@ -106,6 +98,7 @@ int main() {
     game.world = &worldRoot;
     game.briefing = &briefingRoot;
     game.image = image.get();
+    game.cast = &cast;
     game.mission = &mission;
     game.sounds = &soundBank;
     game.out = &std::cout;

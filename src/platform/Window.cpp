@@ -1,4 +1,4 @@
-#include "shell/Window.h"
+#include "platform/Window.h"
 
 #include <GLFW/glfw3.h>
 

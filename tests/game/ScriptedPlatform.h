@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Platform.h"
+#include "game/Platform.h"
 
 struct Event {
     std::string what;  // "clear", "print", "prompt", "upload", "view", "overlay", "swap", "setTime"

@@ -1,8 +1,8 @@
-#include "shell/TextureLoader.h"
+#include "platform/TextureLoader.h"
 
 #include <GL/gl.h>
 
-#include "shell/TgaImage.h"
+#include "game/TgaImage.h"
 
 bool loadTextureImage(const char* fileName) {
     const TgaImage image = decodeTga(fileName);

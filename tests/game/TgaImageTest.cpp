@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/TgaImage.h"
+#include "game/TgaImage.h"
 
 namespace {
 

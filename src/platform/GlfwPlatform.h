@@ -7,9 +7,9 @@
 
 #include <GL/gl.h>
 
-#include "render/BitmapFont.h"
-#include "render/Overlay.h"
-#include "shell/Platform.h"
+#include "platform/BitmapFont.h"
+#include "platform/Overlay.h"
+#include "game/Platform.h"
 
 struct GLFWwindow;
 

@@ -1,4 +1,4 @@
-#include "render/ViewGL.h"
+#include "platform/ViewGL.h"
 
 void uploadView(GLuint viewTexture, const FrameImage& image) {
     glBindTexture(GL_TEXTURE_2D, viewTexture);

@@ -1,4 +1,4 @@
-#include "shell/TgaImage.h"
+#include "game/TgaImage.h"
 
 #include <cstdio>
 

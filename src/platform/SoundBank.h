@@ -3,8 +3,9 @@
 //
 // One bank holds the engine (device, context, a small pool of one-shot
 // voices), eight sources loaded from the data folder (the looping music and
-// seven effects) and the handle of the playing music. The game creates one
-// bank during static initialisation and never releases it.
+// seven effects) and the state of the playing music. The bank owns its
+// engine: it cannot be copied, and destroying it closes the device. The
+// flight reaches it through the SoundCues interface it implements.
 //
 // Faults never stop the game: with no audio device, or a missing, empty or
 // corrupt file, the affected sounds are silent and every operation still
@@ -28,39 +29,44 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
-// The sources, in loading order.
-enum SoundId {
-    soundMusic,
-    soundBam,
-    soundBonk,
-    soundClap,
-    soundSnap,
-    soundGet,
-    soundMotor,
-    soundSonar,
-    soundCount
-};
+#include "flight/SoundCues.h"
 
 struct SoundEngine;  // OpenAL device, context, buffers and voices; private
 
 // Number of one-shot voices shared by the effects.
 constexpr int soundVoices = 16;
 
-// The tracked looping play of the music, obtained by beginFlightSounds.
+// The tracked looping play of the music, started by beginFlightSounds.
 struct MusicHandle {
-    SoundEngine* engine = nullptr;
     bool started = false;
-    float volume = 1.0f;          // last value set; read back by getVolume
-    unsigned playPositionMs = 0;  // last value passed to setPlayPosition
+    float volume = 1.0f;          // last value set; read back by musicVolume
+    unsigned playPositionMs = 0;  // last value passed to setMusicPosition
 };
 
-struct SoundBank {
-    SoundEngine* engine = nullptr;  // null or device-less: silent bank
+struct SoundEngineCloser {
+    void operator()(SoundEngine* engine) const;
+};
+
+struct SoundBank final : SoundCues {
+    SoundBank() = default;
+    SoundBank(const SoundBank&) = delete;
+    SoundBank& operator=(const SoundBank&) = delete;
+
+    // null or device-less: silent bank
+    std::unique_ptr<SoundEngine, SoundEngineCloser> engine;
     MusicHandle music;
     // How often each source was played with `play` (observable in tests).
     std::array<int, soundCount> plays{};
+
+    // SoundCues, for the flight: the free functions below.
+    void playSound(SoundId id) override;
+    void startFlightSounds() override;
+    float musicVolume() const override;
+    void setMusicVolume(float volume) override;
+    void setMusicPosition(unsigned milliseconds) override;
 };
 
 // Opens the default device (or `deviceName` when given) and loads the eight
@@ -87,17 +93,16 @@ void beginFlightSounds(SoundBank& bank);
 // source loaded. An id outside 0..soundCount-1 is ignored.
 void play(SoundBank& bank, SoundId id);
 
-// The music handle.
-float getVolume(const MusicHandle& music);
-void setVolume(MusicHandle& music, float volume);
+// The music: its volume as last set, and where it plays.
+float musicVolume(const SoundBank& bank);
+void setMusicVolume(SoundBank& bank, float volume);
 // Moves the music to `milliseconds` into the piece; since it loops, a
 // position past its end wraps around.
-// Before beginFlightSounds, setVolume and setPlayPosition only record.
-void setPlayPosition(MusicHandle& music, unsigned milliseconds);
+// Before beginFlightSounds, setMusicVolume and setMusicPosition only record.
+void setMusicPosition(SoundBank& bank, unsigned milliseconds);
 
-// Not used by the game, which never releases its bank: these let tests and
-// tools look at what OpenAL is doing and close the device (which is what
-// finishes a file written by OpenAL Soft's wave writer).
+// For tests and tools, to look at what OpenAL is doing and close the device
+// (which is what finishes a file written by OpenAL Soft's wave writer).
 
 // True when the bank has an open device (sounds can be heard).
 bool hasSoundDevice(const SoundBank& bank);
@@ -107,7 +112,7 @@ int playingVoices(const SoundBank& bank, SoundId id = soundCount);
 
 // Where OpenAL's playback of the music is, in seconds into the piece; -1
 // when no music plays (not started, no device or no music file).
-double musicSeconds(const MusicHandle& music);
+double musicSeconds(const SoundBank& bank);
 
 // Stops every sound and releases the voices, buffers, context and device.
 // The bank is silent afterwards (engine null); `plays` and the music

@@ -16,20 +16,20 @@
 
 #include "flight/Flight.h"
 #include "flight/Mission.h"
+#include "game/Platform.h"
 #include "render/FrameImage.h"
-#include "shell/Platform.h"
+#include "render/ViewCast.h"
 #include "world/Octree.h"
 #include "world/Vec3.h"
-
-struct SoundBank;
 
 // Everything start-up made that the phases use; owned by the entry function.
 struct GameState {
     OctreeNode* world = nullptr;
     OctreeNode* briefing = nullptr;
     FrameImage* image = nullptr;
+    FlightCastWork* cast = nullptr;  // the flight cast's buffers and workers
     MissionState* mission = nullptr;  // collected flags all false at start-up
-    SoundBank* sounds = nullptr;
+    SoundCues* sounds = nullptr;
     std::ostream* out = nullptr;  // where the camera dump goes
 };
 

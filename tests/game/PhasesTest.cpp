@@ -6,10 +6,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "flight/SoundBank.h"
-#include "shell/Phases.h"
-#include "shell/ScriptedPlatform.h"
-#include "shell/Texts.h"
+#include "flight/CountedSounds.h"
+#include "game/Phases.h"
+#include "game/ScriptedPlatform.h"
+#include "game/Texts.h"
 
 namespace {
 
@@ -23,13 +23,14 @@ struct SmallGame {
     OctreeNode briefing{};
     FrameImage image;
     MissionState mission;
-    SoundBank sounds;
+    CountedSounds sounds;
+    FlightCastWork cast;
     std::ostringstream out;
     GameState state;
 
     SmallGame() {
         buildBriefingOctree(briefing);
-        state = GameState{&world, &briefing, &image, &mission, &sounds, &out};
+        state = GameState{&world, &briefing, &image, &cast, &mission, &sounds, &out};
     }
 
     // The whole world one data voxel (index 2) and the other two already
@@ -168,7 +169,7 @@ TEST(Phases, EscapeEndsTheProgramFromEveryPhase) {
         const int expectedResets = c.phase == std::string("briefing") ? 2
                                    : c.phase == std::string("controls") ? 1 : 0;
         EXPECT_EQ(setTimes, expectedResets) << c.phase;
-        EXPECT_TRUE(game.sounds.music.started) << c.phase;
+        EXPECT_TRUE(game.sounds.flightStarted) << c.phase;
         EXPECT_EQ(game.mission.pingGlow, 0.0f) << c.phase;
         // The flight's overlay is drawn in flight frames only.
         for (const Event& e : platform.events) {

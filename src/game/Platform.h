@@ -11,7 +11,7 @@
 #pragma once
 
 #include "render/FrameImage.h"
-#include "shell/Keys.h"
+#include "flight/Keys.h"
 
 class Platform {
 public:

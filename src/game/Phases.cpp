@@ -1,11 +1,10 @@
-#include "shell/Phases.h"
+#include "game/Phases.h"
 
 #include <algorithm>
 #include <ostream>
 
-#include "flight/SoundBank.h"
 #include "render/ViewCast.h"
-#include "shell/Texts.h"
+#include "game/Texts.h"
 
 namespace {
 
@@ -72,8 +71,8 @@ bool runFlightPhase(Platform& platform, GameState& game) {
                     [&] { return stepFlight(flight, game.world, *game.sounds); })) {
             return true;  // nothing more of this frame is drawn
         }
-        castFlightView(*game.image, game.world, flight.camera, game.mission->pingGlow,
-                       flight.clock);
+        castFlightView(*game.cast, *game.image, game.world, flight.camera,
+                       game.mission->pingGlow, flight.clock);
         platform.uploadView(*game.image);
         platform.drawView();  // covers the whole window: no clear
         platform.drawOverlay(flight.craft.leftHand, flight.craft.rightHand);
@@ -127,7 +126,7 @@ int runPhases(Platform& platform, GameState& game) {
     runTextScreen(platform, controlsScreen);
 
     platform.setTime(0.0);
-    beginFlightSounds(*game.sounds);
+    game.sounds->startFlightSounds();
     if (!runFlightPhase(platform, game)) return 0;
 
     // The message screens, until Escape is still down after one more swap.

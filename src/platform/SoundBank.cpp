@@ -1,4 +1,4 @@
-#include "flight/SoundBank.h"
+#include "platform/SoundBank.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -145,10 +145,36 @@ Voice* takeVoice(SoundEngine& engine) {
 
 }  // namespace
 
+void SoundEngineCloser::operator()(SoundEngine* engine) const {
+    if (live(engine)) {
+        std::vector<ALuint> sources;
+        if (engine->musicSource) sources.push_back(engine->musicSource);
+        for (const Voice& voice : engine->voices) {
+            if (voice.source) sources.push_back(voice.source);
+        }
+        if (!sources.empty()) {
+            alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());
+            alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+        }
+        for (ALuint buffer : engine->buffers) {
+            if (buffer) alDeleteBuffers(1, &buffer);
+        }
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(engine->context);
+        alcCloseDevice(engine->device);
+    }
+    delete engine;
+}
+
+void SoundBank::playSound(SoundId id) { play(*this, id); }
+void SoundBank::startFlightSounds() { beginFlightSounds(*this); }
+float SoundBank::musicVolume() const { return ::musicVolume(*this); }
+void SoundBank::setMusicVolume(float volume) { ::setMusicVolume(*this, volume); }
+void SoundBank::setMusicPosition(unsigned milliseconds) { ::setMusicPosition(*this, milliseconds); }
+
 void createSoundBank(SoundBank& bank, const std::string& dataDir, const char* deviceName) {
-    if (bank.engine) closeSoundBank(bank);
-    auto* engine = new SoundEngine;
-    bank.engine = engine;
+    bank.engine.reset(new SoundEngine);
+    SoundEngine* engine = bank.engine.get();
 
     engine->device = alcOpenDevice(deviceName);
     if (!engine->device) return;
@@ -175,7 +201,7 @@ void createSoundBank(SoundBank& bank, const std::string& dataDir, const char* de
 }
 
 void setMasterVolume(SoundBank& bank, float volume) {
-    if (live(bank.engine)) alListenerf(AL_GAIN, alGainOf(volume));
+    if (live(bank.engine.get())) alListenerf(AL_GAIN, alGainOf(volume));
 }
 
 void beginFlightSounds(SoundBank& bank) {
@@ -186,10 +212,9 @@ void beginFlightSounds(SoundBank& bank) {
     // position is set while the source is still stopped (OpenAL applies it
     // when the source starts), so the opening of the piece is never heard.
     MusicHandle& music = bank.music;
-    music.engine = bank.engine;
     music.started = true;
     music.volume = bank.engine ? bank.engine->defaultVolume[soundMusic] : 1.0f;
-    SoundEngine* engine = live(bank.engine);
+    SoundEngine* engine = live(bank.engine.get());
     const bool audible = engine && engine->musicSource && engine->buffers[soundMusic];
     if (audible) {
         alSourceStop(engine->musicSource);
@@ -197,14 +222,14 @@ void beginFlightSounds(SoundBank& bank) {
         alSourcei(engine->musicSource, AL_LOOPING, AL_TRUE);
         alSourcef(engine->musicSource, AL_GAIN, alGainOf(music.volume));
     }
-    setPlayPosition(music, musicStartMs);
+    setMusicPosition(bank, musicStartMs);
     if (audible) alSourcePlay(engine->musicSource);
 }
 
 void play(SoundBank& bank, SoundId id) {
     if (id < 0 || id >= soundCount) return;
     ++bank.plays[id];
-    SoundEngine* engine = live(bank.engine);
+    SoundEngine* engine = live(bank.engine.get());
     if (!engine || !engine->buffers[id]) return;
     Voice* voice = takeVoice(*engine);
     if (!voice) return;
@@ -215,20 +240,22 @@ void play(SoundBank& bank, SoundId id) {
     alSourcePlay(voice->source);
 }
 
-float getVolume(const MusicHandle& music) { return music.volume; }
+float musicVolume(const SoundBank& bank) { return bank.music.volume; }
 
-void setVolume(MusicHandle& music, float volume) {
+void setMusicVolume(SoundBank& bank, float volume) {
+    MusicHandle& music = bank.music;
     music.volume = volume;
     if (!music.started) return;
-    if (SoundEngine* engine = live(music.engine)) {
+    if (SoundEngine* engine = live(bank.engine.get())) {
         if (engine->musicSource) alSourcef(engine->musicSource, AL_GAIN, alGainOf(volume));
     }
 }
 
-void setPlayPosition(MusicHandle& music, unsigned milliseconds) {
+void setMusicPosition(SoundBank& bank, unsigned milliseconds) {
+    MusicHandle& music = bank.music;
     music.playPositionMs = milliseconds;
     if (!music.started) return;
-    SoundEngine* engine = live(music.engine);
+    SoundEngine* engine = live(bank.engine.get());
     if (!engine || !engine->musicSource || engine->musicFrames <= 0) return;
     // In whole sample frames, exact for any rate; wrapped into the loop.
     const std::uint64_t frame = std::uint64_t{milliseconds} *
@@ -240,7 +267,7 @@ void setPlayPosition(MusicHandle& music, unsigned milliseconds) {
 bool hasSoundDevice(const SoundBank& bank) { return bank.engine && bank.engine->device; }
 
 int playingVoices(const SoundBank& bank, SoundId id) {
-    SoundEngine* engine = live(bank.engine);
+    SoundEngine* engine = live(bank.engine.get());
     if (!engine) return 0;
     int count = 0;
     for (const Voice& voice : engine->voices) {
@@ -252,9 +279,9 @@ int playingVoices(const SoundBank& bank, SoundId id) {
     return count;
 }
 
-double musicSeconds(const MusicHandle& music) {
-    if (!music.started) return -1.0;
-    SoundEngine* engine = live(music.engine);
+double musicSeconds(const SoundBank& bank) {
+    if (!bank.music.started) return -1.0;
+    SoundEngine* engine = live(bank.engine.get());
     if (!engine || !engine->musicSource) return -1.0;
     ALint state = AL_STOPPED;
     alGetSourcei(engine->musicSource, AL_SOURCE_STATE, &state);
@@ -264,27 +291,4 @@ double musicSeconds(const MusicHandle& music) {
     return seconds;
 }
 
-void closeSoundBank(SoundBank& bank) {
-    SoundEngine* engine = bank.engine;
-    if (!engine) return;
-    if (live(engine)) {
-        std::vector<ALuint> sources;
-        if (engine->musicSource) sources.push_back(engine->musicSource);
-        for (const Voice& voice : engine->voices) {
-            if (voice.source) sources.push_back(voice.source);
-        }
-        if (!sources.empty()) {
-            alSourceStopv(static_cast<ALsizei>(sources.size()), sources.data());
-            alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
-        }
-        for (ALuint buffer : engine->buffers) {
-            if (buffer) alDeleteBuffers(1, &buffer);
-        }
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(engine->context);
-        alcCloseDevice(engine->device);
-    }
-    delete engine;
-    bank.engine = nullptr;
-    if (bank.music.engine == engine) bank.music.engine = nullptr;
-}
+void closeSoundBank(SoundBank& bank) { bank.engine.reset(); }

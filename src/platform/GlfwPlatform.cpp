@@ -1,8 +1,8 @@
-#include "shell/GlfwPlatform.h"
+#include "platform/GlfwPlatform.h"
 
 #include <GLFW/glfw3.h>
 
-#include "render/ViewGL.h"
+#include "platform/ViewGL.h"
 
 GlfwPlatform::GlfwPlatform(GLFWwindow* window, const BitmapFont& font, GLuint viewTexture,
                            const CabinLayers& layers)

@@ -1,4 +1,4 @@
-#include "shell/Texts.h"
+#include "game/Texts.h"
 
 #include <string>
 

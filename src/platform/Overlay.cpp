@@ -1,4 +1,4 @@
-#include "render/Overlay.h"
+#include "platform/Overlay.h"
 
 #include <cmath>
 
