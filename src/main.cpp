@@ -14,6 +14,7 @@
 
 #include "flight/Mission.h"
 #include "game/Phases.h"
+#include "game/Settings.h"
 #include "game/Texts.h"
 #include "platform/BitmapFont.h"
 #include "platform/GlfwPlatform.h"
@@ -58,7 +59,15 @@ GLuint makeImageTexture(const char* fileName) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    Settings settings;
+    const CommandLine commandLine = parseCommandLine(argc, argv, settings);
+    if (commandLine.exitStatus >= 0) {
+        std::cout << commandLine.out << std::flush;
+        std::cerr << commandLine.err << std::flush;
+        return commandLine.exitStatus;
+    }
+
     SoundBank soundBank;
     createSoundBank(soundBank);
     setMasterVolume(soundBank, 0.5f);
