@@ -1,13 +1,15 @@
 // The cabin overlay: four full-window layers drawn over the flight view with
 // the alpha test on (texels with alpha 0.5 or less are see-through): the
 // cabin frame, the left hand, the right hand and the drifting top layer.
+// Where each lies and how it moves is render/CabinGeometry.h; this file only
+// issues the GL calls.
 #pragma once
 
 #include <GL/gl.h>
 
 #include <functional>
 
-#include "render/HandOffset.h"
+#include "render/CabinGeometry.h"
 
 struct CabinLayers {
     GLuint frame = 0;      // data/FR, fixed
@@ -17,6 +19,7 @@ struct CabinLayers {
 };
 
 // Draws the four layers; reads the library clock through `clock` for the top
-// layer (sine first, then cosine, per vertex). Leaves the alpha test on.
+// layer (charmDriftY, then charmDriftX, per vertex). Leaves the alpha test
+// on.
 void drawOverlay(const CabinLayers& layers, int leftHand, int rightHand,
                  const std::function<double()>& clock);

@@ -1,7 +1,5 @@
-// handOffset: how far a hand layer of the cabin overlay is shifted down.
-//
-// Window units (the window spans -1..1): 0 for a raised hand, -40/512 at
-// rest, -80/512 lowered. Values beyond +-1 count as +-1.
+// Kept for the includes that still name it: handOffset now lives with the
+// rest of the cabin's figures in render/CabinGeometry.h; include that.
 #pragma once
 
-float handOffset(int handValue);
+#include "render/CabinGeometry.h"
