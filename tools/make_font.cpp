@@ -9,8 +9,8 @@
 // the same drawings at other positions. Character c lands in cell column
 // c % 16, row c / 16 counted from the top of the picture; glyph texels are
 // opaque white and everything else transparent black.
-#include "TgaFile.h"
-#include "ToolCommon.h"
+#include "common/TgaFile.h"
+#include "common/ToolCommon.h"
 
 #include <zlib.h>
 

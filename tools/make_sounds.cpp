@@ -7,10 +7,9 @@
 // fixed random seed, faded in and out so it starts and stops at zero, and
 // scaled to a peak below full scale. The game sets each effect's loudness
 // through its default volume, so the files themselves are all near -1 dBFS.
-#include "Synth.h"
-#include "ToolCommon.h"
-
-#include <sndfile.h>
+#include "common/SoundFileOut.h"
+#include "common/Synth.h"
+#include "common/ToolCommon.h"
 
 #include <cstdio>
 #include <functional>
@@ -30,15 +29,8 @@ constexpr double kPeak = 0.89;  // -1 dBFS
 // rounding to nearest, so the bytes do not depend on libsndfile's own
 // float handling.
 bool writeWav16(const std::string& path, const Buffer& samples) {
-    SF_INFO info{};
-    info.samplerate = 44100;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), sf_strerror(nullptr));
-        return false;
-    }
+    SNDFILE* f = tools::openSoundForWriting(path, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    if (!f) return false;
     std::vector<short> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i) {
         double v = std::lround(samples[i] * 32767.0);

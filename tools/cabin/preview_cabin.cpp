@@ -13,7 +13,8 @@
 // many window pixels of the area outside the view (black, or green while a
 // sonar ping glows) and of the rim the frame leaves uncovered, and exits
 // with status 2 if there are any.
-#include "ToolCommon.h"
+#include "common/ToolCommon.h"
+#include "render/CabinGeometry.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kW = 640, kH = 480;
+constexpr int kW = CabinPicture::windowWidth, kH = CabinPicture::windowHeight;
 
 struct Texture {
     int w = 0, h = 0;
@@ -38,7 +39,7 @@ bool loadTexture(const std::string& path, Texture& t) {
     stbi_set_flip_vertically_on_load(1);
     unsigned char* p = stbi_load(path.c_str(), &t.w, &t.h, &n, 4);
     if (!p) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "cannot read %s: %s\n", path.c_str(), stbi_failure_reason());
         return false;
     }
     t.rgba.assign(p, p + t.w * t.h * 4);
@@ -49,18 +50,19 @@ bool loadTexture(const std::string& path, Texture& t) {
 // Window images here are top row first, 3 bytes a pixel.
 using Image = std::vector<unsigned char>;
 
-// One cabin quad: covers clip x from dx-1 to dx+1 and clip y from dy-1 to
-// dy+1, with s 0..0.625 and t 0..0.9375, nearest texel, alpha test > 0.5.
+// One cabin quad as the game draws it: covers clip x from dx-1 to dx+1 and
+// clip y from dy-1 to dy+1, with s 0..sMax and t 0..tMax, nearest texel,
+// alpha test > 0.5.
 void drawLayer(Image& img, const Texture& tex, double dx, double dy) {
     for (int py = 0; py < kH; ++py) {
         double cy = (kH - 1 - py + 0.5) / (kH / 2.0) - 1.0;
         if (cy < dy - 1.0 || cy >= dy + 1.0) continue;
-        double t = (cy - dy + 1.0) / 2.0 * 0.9375;
+        double t = (cy - dy + 1.0) / 2.0 * CabinPicture::tMax;
         int row = static_cast<int>(std::floor(t * tex.h));
         for (int px = 0; px < kW; ++px) {
             double cx = (px + 0.5) / (kW / 2.0) - 1.0;
             if (cx < dx - 1.0 || cx >= dx + 1.0) continue;
-            double s = (cx - dx + 1.0) / 2.0 * 0.625;
+            double s = (cx - dx + 1.0) / 2.0 * CabinPicture::sMax;
             int col = static_cast<int>(std::floor(s * tex.w));
             const unsigned char* texel = &tex.rgba[(row * tex.w + col) * 4];
             if (texel[3] <= 127) continue;
@@ -72,18 +74,16 @@ void drawLayer(Image& img, const Texture& tex, double dx, double dy) {
 
 // Flight-view pixel classes: 0 always inside the round window, 1 on the
 // ragged rim (inside for some jitter, or next to such a pixel, since the
-// view is drawn with linear filtering), 2 always outside.
+// view is drawn with linear filtering), 2 always outside. The jitter runs
+// from 0 to 1 pixel; its extremes decide.
 std::vector<int> viewClasses() {
     std::vector<int> cls(320 * 240);
-    auto inside = [](int x, int y, double jx, double jy) {
-        double sx = 2.0 * ((x - jx) / 320.0 - 0.5001), sy = 2.0 * ((y - jy) / 240.0 - 0.5001);
-        return 0.5 - sx * sx - sy * sy > 0;
-    };
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) {
             int in = 0;
-            for (double jx : {0.0, 1.0})
-                for (double jy : {0.0, 1.0}) in += inside(x, y, jx, jy);
+            for (float jx : {0.0f, 1.0f})
+                for (float jy : {0.0f, 1.0f})
+                    in += insideViewWindow(static_cast<float>(x) - jx, static_cast<float>(y) - jy);
             cls[y * 320 + x] = in == 4 ? 0 : (in == 0 ? 2 : 1);
         }
     std::vector<int> widened = cls;
@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
         stbi_set_flip_vertically_on_load(0);
         unsigned char* p = stbi_load(argv[3], &w, &h, &n, 3);
         if (!p || w != kW || h != kH) {
-            std::fprintf(stderr, "%s: need a 640x480 image\n", argv[3]);
+            std::fprintf(stderr, "cannot use %s: %s\n", argv[3],
+                     p ? "not a 640x480 picture" : stbi_failure_reason());
+            if (p) stbi_image_free(p);
             return 1;
         }
         view.assign(p, p + kW * kH * 3);
@@ -182,8 +184,9 @@ int main(int argc, char** argv) {
         }
     std::printf("frame leaves %ld outside pixels and %ld rim pixels uncovered\n", outside, rim);
 
-    // Hand shifts in window units (0, -40/512, -80/512) and drift moments.
-    const double shifts[3] = {0.0, -0.078125, -0.15625};
+    // The hands' three heights (hand values raised, at rest, lowered) and a
+    // few moments of the charm's drift.
+    const int handValues[3] = {1, 0, -1};
     const char* names[3] = {"up", "mid", "down"};
     struct Shot {
         int left, right;
@@ -193,10 +196,9 @@ int main(int argc, char** argv) {
     for (const Shot& s : shots) {
         Image img = view;
         drawLayer(img, fr, 0, 0);
-        drawLayer(img, lh, 0, shifts[s.left]);
-        drawLayer(img, rh, 0, shifts[s.right]);
-        double dy = 15.0 * std::sin(s.t) / 512.0, dx = 30.0 * std::cos(0.5 * s.t) / 1024.0;
-        drawLayer(img, st, dx, dy);
+        drawLayer(img, lh, 0, handOffset(handValues[s.left]));
+        drawLayer(img, rh, 0, handOffset(handValues[s.right]));
+        drawLayer(img, st, charmDriftX(s.t), charmDriftY(s.t));
         char name[96];
         std::snprintf(name, sizeof name, "cabin_%s_%s_%.2f.png", names[s.left], names[s.right], s.t);
         std::string path = tools::joinPath(outDir, name);
