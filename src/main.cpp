@@ -13,9 +13,12 @@
 #include <memory>
 
 #include "flight/Mission.h"
+#include "game/DataDir.h"
+#include "game/DataFile.h"
 #include "game/Phases.h"
 #include "game/Settings.h"
 #include "game/Texts.h"
+#include "game/TgaImage.h"
 #include "platform/BitmapFont.h"
 #include "platform/GlfwPlatform.h"
 #include "platform/Overlay.h"
@@ -51,9 +54,14 @@ GLuint makeTexture(GLfloat filter) {
     return name;
 }
 
-GLuint makeImageTexture(const char* fileName) {
-    const GLuint name = makeTexture(GL_NEAREST);
-    loadTextureImage(fileName);
+// A texture holding the image of a data file, or 0 when the file could not
+// be used (already reported): a layer without an image is not drawn.
+GLuint makeImageTexture(const std::string& path) {
+    GLuint name = makeTexture(GL_NEAREST);
+    if (!loadTextureImage(path)) {
+        glDeleteTextures(1, &name);
+        name = 0;
+    }
     return name;
 }
 
@@ -68,8 +76,24 @@ int main(int argc, char** argv) {
         return commandLine.exitStatus;
     }
 
+    // The data directory, and the font in it, before any window: without
+    // them no screen could say anything.
+    const DataDirFound data = findDataDir(dataSearchOf(settings.dataDir));
+    if (data.dir.empty()) {
+        std::cerr << "vorlane: no game data found: no " << fontFileName << " in " << data.looked
+                  << std::endl;
+        return 1;
+    }
+    const std::string fontPath = dataPath(data.dir, fontFileName);
+    std::string fontProblem;
+    const TgaImage fontImage = decodeTga(fontPath, &fontProblem);
+    if (fontImage.empty()) {
+        reportDataFile(fontPath, fontProblem + " (the game needs its font to show any screen)");
+        return 1;
+    }
+
     SoundBank soundBank;
-    createSoundBank(soundBank);
+    createSoundBank(soundBank, data.dir);
     setMasterVolume(soundBank, 0.5f);
 
     GLFWwindow* window =
@@ -81,17 +105,17 @@ int main(int argc, char** argv) {
     std::cout << glGetString(GL_VERSION) << std::endl;
 
     BitmapFont font;
-    build(font, "data/IBMCGA8x8", 16, 16);
+    build(font, fontImage, 16, 16);
     glEnable(GL_TEXTURE_2D);
     glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     loadingFrame(window, font);
 
     const GLuint viewTexture = makeTexture(GL_LINEAR);
     CabinLayers layers;
-    layers.frame = makeImageTexture("data/FR");
-    layers.leftHand = makeImageTexture("data/LH");
-    layers.rightHand = makeImageTexture("data/RH");
-    layers.top = makeImageTexture("data/ST");
+    layers.frame = makeImageTexture(dataPath(data.dir, "FR"));
+    layers.leftHand = makeImageTexture(dataPath(data.dir, "LH"));
+    layers.rightHand = makeImageTexture(dataPath(data.dir, "RH"));
+    layers.top = makeImageTexture(dataPath(data.dir, "ST"));
     loadingFrame(window, font);  // both buffers now show the loading text
 
     growWorld(worldRoot);

@@ -1,8 +1,8 @@
 #include "game/TgaImage.h"
 
-#include <cstdio>
-
 #include <stb_image.h>
+
+#include "game/DataFile.h"
 
 namespace {
 
@@ -45,33 +45,58 @@ bool pixelDataComplete(const std::vector<uint8_t>& file) {
     }
 }
 
+// The reason a TGA file cannot be decoded, or "" when it can. Checks what
+// stb_image would not: that it is a TGA at all (stb_image takes any format
+// it knows), the side limit before any pixel memory is allocated, and that
+// the pixel data is all there.
+std::string checkTga(const std::vector<uint8_t>& file) {
+    if (file.empty()) return "empty file";
+    constexpr size_t headerSize = 18;
+    if (file.size() < headerSize) {
+        return "truncated: " + std::to_string(file.size()) + " bytes, less than a TGA header";
+    }
+    const int mapType = file[1];
+    const int type = file[2];
+    const bool knownType = type == 1 || type == 2 || type == 3 || type == 9 || type == 10 ||
+                           type == 11;
+    if (mapType > 1 || !knownType) return "not a TGA image";
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n)) {
+        return std::string("not a TGA image (") + stbi_failure_reason() + ")";
+    }
+    if (w > maxImageSide || h > maxImageSide) {
+        return "too large: " + std::to_string(w) + "x" + std::to_string(h) + " pixels (at most " +
+               std::to_string(maxImageSide) + "x" + std::to_string(maxImageSide) + ")";
+    }
+    if (!pixelDataComplete(file)) return "truncated: the pixel data ends early";
+    return "";
+}
+
 }  // namespace
 
-TgaImage decodeTga(const char* path) {
+TgaImage decodeTga(const std::string& path, std::string* why) {
     TgaImage image;
-    // Plain stdio: a directory or unreadable path just fails to read.
-    std::FILE* in = std::fopen(path, "rb");
-    if (in == nullptr) return image;
+    std::string reason;
     std::vector<uint8_t> file;
-    uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) file.insert(file.end(), chunk, chunk + got);
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed || !pixelDataComplete(file)) return image;
-
-    int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // rows bottom first, as GL expects
-    unsigned char* data =
-        stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 0);
-    stbi_set_flip_vertically_on_load(0);
-    if (data == nullptr) return image;
-    if (w > 0 && h > 0 && n >= 1 && n <= 4) {
-        image.width = w;
-        image.height = h;
-        image.channels = n;
-        image.pixels.assign(data, data + static_cast<size_t>(w) * h * n);
+    if (readDataFile(path, maxImageFileBytes, file, reason)) reason = checkTga(file);
+    if (reason.empty()) {
+        int w = 0, h = 0, n = 0;
+        stbi_set_flip_vertically_on_load(1);  // rows bottom first, as GL expects
+        unsigned char* data =
+            stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &w, &h, &n, 0);
+        stbi_set_flip_vertically_on_load(0);
+        if (data == nullptr) {
+            reason = std::string("corrupt: ") + stbi_failure_reason();
+        } else if (w > 0 && h > 0 && n >= 1 && n <= 4) {
+            image.width = w;
+            image.height = h;
+            image.channels = n;
+            image.pixels.assign(data, data + static_cast<size_t>(w) * h * n);
+        } else {
+            reason = "corrupt: no pixels";
+        }
+        stbi_image_free(data);
     }
-    stbi_image_free(data);
+    if (why) *why = reason;
     return image;
 }

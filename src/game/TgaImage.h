@@ -2,11 +2,16 @@
 // OpenGL expects (row 0 is the bottom of the picture).
 //
 // Decoding is separate from the texture upload so it can be tested without a
-// window. A missing, unreadable, truncated or corrupt file decodes to an
-// empty image; callers then leave their texture without an image.
+// window. The file is read through DataFile (a regular file of at most
+// maxImageFileBytes) and its header checked before decoding: a TGA image
+// type, at most maxImageSide pixels a side, all the pixel data there. A file
+// that fails any of these decodes to an empty image, with the reason
+// ("no such file", "truncated: ...", "not a TGA image", ...) in `why`;
+// callers name the file and the reason with reportDataFile.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct TgaImage {
@@ -18,4 +23,6 @@ struct TgaImage {
     bool empty() const { return pixels.empty(); }
 };
 
-TgaImage decodeTga(const char* path);
+// Decodes the file at `path`. When the image comes back empty, `why` (if
+// given) holds the reason.
+TgaImage decodeTga(const std::string& path, std::string* why = nullptr);

@@ -3,7 +3,7 @@
 #include "render/GlyphCell.h"
 #include "platform/TextureLoader.h"
 
-void build(BitmapFont& font, const char* fileName, int advance, int lineHeight) {
+void build(BitmapFont& font, const TgaImage& image, int advance, int lineHeight) {
     font.advance = advance;
     font.lineHeight = lineHeight;
 
@@ -11,7 +11,7 @@ void build(BitmapFont& font, const char* fileName, int advance, int lineHeight) 
     glBindTexture(GL_TEXTURE_2D, font.texture);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    loadTextureImage(fileName);
+    uploadTextureImage(image);
 
     font.listBase = glGenLists(256);
     for (int c = 0; c < 256; ++c) {

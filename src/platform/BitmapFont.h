@@ -11,6 +11,8 @@
 
 #include <GL/gl.h>
 
+#include "game/TgaImage.h"
+
 struct BitmapFont {
     int advance = 0;     // pen advance per character, virtual units
     int lineHeight = 0;  // line distance, virtual units
@@ -18,9 +20,9 @@ struct BitmapFont {
     GLuint listBase = 0;  // list listBase + c draws byte c
 };
 
-// Loads the font image (a missing file leaves the texture empty: glyphs then
-// draw as plain quads) and compiles the 256 lists.
-void build(BitmapFont& font, const char* fileName, int advance, int lineHeight);
+// Uploads the font image (decoded beforehand, so a missing or broken font
+// stops the game before any window opens) and compiles the 256 lists.
+void build(BitmapFont& font, const TgaImage& image, int advance, int lineHeight);
 
 // Draws the first `count` bytes of `text` from the current pen position.
 void print(const BitmapFont& font, const char* text, int count);

@@ -1,5 +1,6 @@
 // TGA decoding for textures: rows come out bottom first whatever the file's
-// origin, and broken files give an empty image instead of a crash.
+// origin, and broken files give an empty image and the reason instead of a
+// crash.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,7 +42,7 @@ TEST(TgaImage, RowsComeOutBottomFirstForEitherOrigin) {
     };
     const Case cases[] = {{false, 255, 0}, {true, 0, 0}};
     for (const Case& c : cases) {
-        const TgaImage image = decodeTga(writeTemp("origin.tga", tga2x2(c.topFirst, pixels)).c_str());
+        const TgaImage image = decodeTga(writeTemp("origin.tga", tga2x2(c.topFirst, pixels)));
         ASSERT_FALSE(image.empty());
         EXPECT_EQ(image.width, 2);
         EXPECT_EQ(image.height, 2);
@@ -50,29 +51,59 @@ TEST(TgaImage, RowsComeOutBottomFirstForEitherOrigin) {
         EXPECT_EQ(image.pixels[1], c.firstGreen) << "topFirst " << c.topFirst;
     }
     // A bottom-origin file keeps the alpha of its third pixel in the top row.
-    const TgaImage image = decodeTga(writeTemp("alpha.tga", tga2x2(false, pixels)).c_str());
+    const TgaImage image = decodeTga(writeTemp("alpha.tga", tga2x2(false, pixels)));
     EXPECT_EQ(image.pixels[2 * 4 + 3], 128);
 }
 
-TEST(TgaImage, BrokenFilesGiveAnEmptyImage) {
+TEST(TgaImage, BrokenFilesGiveAnEmptyImageAndTheReason) {
     std::vector<uint8_t> good = tga2x2(false, pixels);
     const std::vector<uint8_t> truncated(good.begin(), good.begin() + 22);
+    const std::vector<uint8_t> shortHeader(good.begin(), good.begin() + 10);
     std::vector<uint8_t> garbage(300);
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 37 + 11);
     std::vector<uint8_t> hugeSides = good;
     hugeSides[12] = hugeSides[13] = hugeSides[14] = hugeSides[15] = 0xFF;
+    // One pixel over the side limit, 4097 x 1: refused before any decoding.
+    std::vector<uint8_t> wide = good;
+    wide[12] = 4097 & 0xFF;
+    wide[13] = 4097 >> 8;
+    wide[14] = 1;
+    wide[15] = 0;
+    wide.resize(18 + 4097 * 4, 0);
+    // A PNG signature and header: an image, but not a TGA.
+    const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                                      'I',  'H', 'D', 'R', 0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0};
+    // Bits per pixel 7: a TGA header stb_image cannot read.
+    std::vector<uint8_t> oddDepth = good;
+    oddDepth[16] = 7;
 
     struct Case {
         const char* what;
         std::string path;
+        const char* reason;  // text the reason holds
     };
     const Case cases[] = {
-        {"missing", ::testing::TempDir() + "no-such-file"},
-        {"empty", writeTemp("empty.tga", {})},
-        {"truncated", writeTemp("truncated.tga", truncated)},
-        {"garbage", writeTemp("garbage.tga", garbage)},
-        {"sides larger than the data", writeTemp("huge.tga", hugeSides)},
-        {"a directory", ::testing::TempDir()},
+        {"missing", ::testing::TempDir() + "no-such-file", "no such file"},
+        {"empty", writeTemp("empty.tga", {}), "empty file"},
+        {"shorter than a header", writeTemp("short.tga", shortHeader), "truncated"},
+        {"truncated pixels", writeTemp("truncated.tga", truncated), "truncated"},
+        {"garbage", writeTemp("garbage.tga", garbage), "not a TGA image"},
+        {"another format", writeTemp("png.tga", png), "not a TGA image"},
+        {"unreadable depth", writeTemp("odd.tga", oddDepth), "not a TGA image"},
+        {"sides larger than the data", writeTemp("huge.tga", hugeSides), "too large"},
+        {"wider than 4096", writeTemp("wide.tga", wide), "too large: 4097x1"},
+        {"a directory", ::testing::TempDir(), "directory"},
     };
-    for (const Case& c : cases) EXPECT_TRUE(decodeTga(c.path.c_str()).empty()) << c.what;
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_TRUE(decodeTga(c.path, &why).empty()) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+    }
+    // The same image at exactly 4096 wide decodes.
+    std::vector<uint8_t> widest = wide;
+    widest[12] = 4096 & 0xFF;
+    widest[13] = 4096 >> 8;
+    std::string why;
+    EXPECT_EQ(decodeTga(writeTemp("widest.tga", widest), &why).width, 4096) << why;
+    EXPECT_EQ(why, "");
 }
