@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -45,10 +46,20 @@ bool writeWav16(const std::string& path, const Buffer& samples) {
 
 Buffer blank(double seconds) { return Buffer(synth::samplesFor(seconds), 0.0); }
 
-void removeRumble(Buffer& x, double hz) {
-    Biquad hp = Biquad::highpass(hz, 0.707);
+// Every effect ends the same way: the rumble below `rumbleHz` taken off,
+// faded in and out over the given seconds, and scaled to kPeak.
+Buffer finished(Buffer x, double rumbleHz, double fadeIn, double fadeOut) {
+    Biquad hp = Biquad::highpass(rumbleHz, 0.707);
     for (double& v : x) v = hp.process(v);
+    synth::fadeEdges(x, fadeIn, fadeOut);
+    synth::scaleToPeak(x, kPeak);
+    return x;
 }
+
+// A decaying resonance: frequency, time constant in seconds, level.
+struct Mode {
+    double hz, tau, amp;
+};
 
 // A voxel knocked out: a low thud under a burst of crackling grit.
 Buffer makeBam() {
@@ -92,10 +103,7 @@ Buffer makeBam() {
     // above 9 kHz taken off again.
     Biquad top = Biquad::lowpass(9000, 0.7);
     for (double& v : x) v = top.process(std::tanh(1.6 * v));
-    removeRumble(x, 30);
-    synth::fadeEdges(x, 0.001, 0.06);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 30, 0.001, 0.06);
 }
 
 // A hollow, soft knock: a few low resonances of a closed shell, struck
@@ -103,9 +111,6 @@ Buffer makeBam() {
 Buffer makeBonk() {
     tools::Rng rng(0xB04C);
     Buffer x = blank(0.2);
-    struct Mode {
-        double hz, tau, amp;
-    };
     const Mode modes[] = {{150, 0.060, 0.8}, {228, 0.045, 1.0}, {517, 0.022, 0.45},
                           {866, 0.012, 0.22}, {1290, 0.007, 0.1}};
     for (size_t i = 0; i < x.size(); ++i) {
@@ -121,18 +126,12 @@ Buffer makeBonk() {
         double env = i < contact ? std::sin(synth::kPi * i / contact) : 0.0;
         x[i] += 0.5 * lp.process(env * rng.bipolar());
     }
-    removeRumble(x, 40);
-    synth::fadeEdges(x, 0.0015, 0.04);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 40, 0.0015, 0.04);
 }
 
 // One mechanical tick: a sliver of high noise and the ring of small
 // metal parts.
 void addTick(Buffer& x, double at, double gain, double brightness, tools::Rng& rng) {
-    struct Mode {
-        double hz, tau, amp;
-    };
     const Mode modes[] = {{2350, 0.0075, 1.0}, {3720, 0.0045, 0.7}, {5230, 0.0028, 0.5},
                           {7400, 0.0018, 0.3}};
     size_t s0 = synth::samplesFor(at);
@@ -158,10 +157,7 @@ Buffer makeClap() {
         double t = i / kRate - 0.0135;
         x[i] += 0.35 * mode(t, 820, 0.01);
     }
-    removeRumble(x, 120);
-    synth::fadeEdges(x, 0.0004, 0.02);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 120, 0.0004, 0.02);
 }
 
 // The grip springing back: one small, bright click.
@@ -169,10 +165,7 @@ Buffer makeSnap() {
     tools::Rng rng(0x5AA9);
     Buffer x = blank(0.045);
     addTick(x, 0.0005, 1.0, 1.35, rng);
-    removeRumble(x, 200);
-    synth::fadeEdges(x, 0.0004, 0.015);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 200, 0.0004, 0.015);
 }
 
 // A data voxel collected: four bell strikes climbing a fifth-and-fourth
@@ -208,10 +201,7 @@ Buffer makeGet() {
         double env = std::sin(synth::kPi * std::min(1.0, t / 0.5));
         x[i] += 0.08 * env * env * std::sin(phase);
     }
-    removeRumble(x, 60);
-    synth::fadeEdges(x, 0.002, 0.25);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 60, 0.002, 0.25);
 }
 
 // One engine beat. At full speed the game plays it eight to nine times a
@@ -234,10 +224,7 @@ Buffer makeMotor() {
         double puff = std::exp(-t / 0.012) * pop.process(rng.bipolar());
         x[i] = env * body.process(tone) + 1.4 * puff;
     }
-    removeRumble(x, 35);
-    synth::fadeEdges(x, 0.002, 0.03);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 35, 0.002, 0.03);
 }
 
 // A clean sonar ping with echoes that come back duller and fainter, and a
@@ -268,10 +255,7 @@ Buffer makeSonar() {
         room.process(x[i], l, r);
         x[i] += 0.18 * (l + r);
     }
-    removeRumble(x, 80);
-    synth::fadeEdges(x, 0.002, 0.3);
-    synth::scaleToPeak(x, kPeak);
-    return x;
+    return finished(std::move(x), 80, 0.002, 0.3);
 }
 
 }  // namespace
