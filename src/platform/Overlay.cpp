@@ -6,6 +6,7 @@ constexpr float sMax = CabinPicture::sMax;
 constexpr float tMax = CabinPicture::tMax;
 
 void shiftedLayer(GLuint texture, float dx, float dy) {
+    if (texture == 0) return;  // did not load: drawn, it would be a white sheet
     glBindTexture(GL_TEXTURE_2D, texture);
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0.0f, 0.0f);
@@ -25,23 +26,26 @@ void drawOverlay(const CabinLayers& layers, int leftHand, int rightHand,
                  const std::function<double()>& clock) {
     glEnable(GL_ALPHA_TEST);
 
-    glBindTexture(GL_TEXTURE_2D, layers.frame);
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2i(-1, -1);
-    glTexCoord2f(0.0f, tMax);
-    glVertex2i(-1, 1);
-    glTexCoord2f(sMax, 0.0f);
-    glVertex2i(1, -1);
-    glTexCoord2f(sMax, tMax);
-    glVertex2i(1, 1);
-    glEnd();
+    if (layers.frame != 0) {
+        glBindTexture(GL_TEXTURE_2D, layers.frame);
+        glBegin(GL_TRIANGLE_STRIP);
+        glTexCoord2f(0.0f, 0.0f);
+        glVertex2i(-1, -1);
+        glTexCoord2f(0.0f, tMax);
+        glVertex2i(-1, 1);
+        glTexCoord2f(sMax, 0.0f);
+        glVertex2i(1, -1);
+        glTexCoord2f(sMax, tMax);
+        glVertex2i(1, 1);
+        glEnd();
+    }
 
     shiftedLayer(layers.leftHand, 0.0f, handOffset(leftHand));
     shiftedLayer(layers.rightHand, 0.0f, handOffset(rightHand));
 
     // The top layer drifts with the clock, read anew for every vertex, the
     // vertical drift first.
+    if (layers.top == 0) return;
     static const float tex[4][2] = {{0.0f, 0.0f}, {0.0f, tMax}, {sMax, 0.0f}, {sMax, tMax}};
     static const float corner[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
     glBindTexture(GL_TEXTURE_2D, layers.top);

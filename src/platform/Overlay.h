@@ -18,7 +18,8 @@ struct CabinLayers {
     GLuint top = 0;        // data/ST, drifting along a figure-eight
 };
 
-// Draws the four layers; reads the library clock through `clock` for the top
+// Draws the four layers, skipping any whose texture is 0 (its file did not
+// load); reads the library clock through `clock` for the top
 // layer (charmDriftY, then charmDriftX, per vertex). Leaves the alpha test
 // on.
 void drawOverlay(const CabinLayers& layers, int leftHand, int rightHand,
