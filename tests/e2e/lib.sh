@@ -269,23 +269,26 @@ lit() {
     -format '%[fx:int(w*h*mean+0.5)]' info:
 }
 
-# vertical_shift BEFORE AFTER WxH+X+Y OFFSET...: of the OFFSETs (pixels,
-# positive downwards), the one at which the region of BEFORE best matches
-# AFTER (least RMSE).
+# vertical_shift BEFORE AFTER WxH+X+Y MAX: how far (pixels, positive
+# downwards, at most MAX either way) the region of BEFORE moved in AFTER: the
+# offset at which it best matches AFTER (least RMSE). The region moved by MAX
+# either way must stay inside the screen.
 vertical_shift() {
-  local a b region=$3 size x y d err best= bestd=
-  a=$(image "$1")
-  b=$(image "$2")
-  shift 3
-  size=${region%%+*}
+  local region=$3 max=$4 w h x y found
+  w=${region%%x*}; h=${region#*x}; h=${h%%+*}
   x=${region#*+}; y=${x#*+}; x=${x%%+*}
-  convert "$a" -crop "$region" +repage "$E2E_WORK/shift-a.png" || fail "crop $a"
-  for d in "$@"; do
-    convert "$b" -crop "${size}+$x+$((y + d))" +repage "$E2E_WORK/shift-b.png" || fail "crop $b"
-    err=$(compare -metric RMSE "$E2E_WORK/shift-a.png" "$E2E_WORK/shift-b.png" null: 2>&1 | sed 's/ .*//')
-    if [ -z "$best" ] || awk "BEGIN{exit !($err < $best)}"; then best=$err; bestd=$d; fi
-  done
-  echo "$bestd"
+  convert "$(image "$1")" -crop "$region" +repage "$E2E_WORK/shift-band.png" &&
+    convert "$(image "$2")" -crop "${w}x$((h + 2 * max))+$x+$((y - max))" +repage "$E2E_WORK/shift-strip.png" ||
+    return 1
+  [ "$(identify -format '%wx%h' "$E2E_WORK/shift-strip.png")" = "${w}x$((h + 2 * max))" ] || {
+    echo "vertical_shift: $region moved by $max px leaves the image" >&2
+    return 1
+  }
+  # Prints "RMSE (normalised) @ X,Y" for the best place of the band in the strip.
+  found=$(compare -metric RMSE -subimage-search "$E2E_WORK/shift-strip.png" "$E2E_WORK/shift-band.png" null: 2>&1 |
+    sed -n 's/.* @ [0-9]*,\([0-9]*\)$/\1/p')
+  [ -n "$found" ] || return 1
+  echo $((found - max))
 }
 
 # --- cleanup, run by run.sh on exit ---

@@ -13,11 +13,10 @@ corner=$(mean flight-rest 40x40+0+0)
 note "corner level $corner"
 [ "$corner" -gt 5 ] || fail "no cabin frame over the corners"
 
-# A hand's vertical shift: the offset at which a band of the hand in the
-# resting shot best matches the shot with Left held.
-hand_offsets=(-20 -19 -18 -1 0 1 18 19 20)
-left_hand_shift() { vertical_shift flight-rest "$1" 110x70+70+395 "${hand_offsets[@]}"; }
-right_hand_shift() { vertical_shift flight-rest "$1" 110x70+460+395 "${hand_offsets[@]}"; }
+# A hand's vertical shift: where a band of the hand in the resting shot
+# best matches the shot with Left held, within 20 px.
+left_hand_shift() { vertical_shift flight-rest "$1" 110x60+70+398 20; }
+right_hand_shift() { vertical_shift flight-rest "$1" 110x60+460+398 20; }
 left_hand_down() { [ "$(left_hand_shift "$1")" -ge 18 ]; }
 
 hold_key_until Left 20 "left hand down" screen_shows flight-left left_hand_down
