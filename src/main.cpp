@@ -8,7 +8,9 @@
 // Built twice: VORLANE_WINDOWED selects an ordinary window instead of the
 // full-screen display mode; nothing else differs.
 #include <GLFW/glfw3.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <iostream>
 #include <memory>
 
@@ -68,6 +70,9 @@ GLuint makeImageTexture(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A reader that closes standard output must not kill the game: writes
+    // then fail with EPIPE, and the camera dumps stop with one line.
+    std::signal(SIGPIPE, SIG_IGN);
     Settings settings;
     const CommandLine commandLine = parseCommandLine(argc, argv, settings);
     if (commandLine.exitStatus >= 0) {
@@ -134,8 +139,11 @@ int main(int argc, char** argv) {
     game.cast = &cast;
     game.mission = &mission;
     game.sounds = &soundBank;
-    game.out = &std::cout;
+    DumpOutput dumps;
+    dumps.fd = STDOUT_FILENO;
+    game.dumps = &dumps;
     const int status = runPhases(platform, game);
+    reportDroppedDumps(dumps);
     glfwTerminate();
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sstream>
 
 #include "render/ViewCast.h"
 #include "game/Texts.h"
@@ -66,7 +67,7 @@ bool runFlightPhase(Platform& platform, GameState& game) {
         // The controls never touch the camera frame, so the dump shows the
         // frame as it stood at the start of this frame.
         readFlightControls(flight.craft, platform.keys(), *game.sounds);
-        if (platform.keys().p) writeCameraDump(*game.out, flight.camera);
+        if (platform.keys().p) writeCameraDump(*game.dumps, flight.camera);
         if (catchUp([&] { return platform.getTime(); }, flight.clock,
                     [&] { return stepFlight(flight, game.world, *game.sounds); })) {
             return true;  // nothing more of this frame is drawn
@@ -116,6 +117,13 @@ void writeCameraDump(std::ostream& out, const CameraFrame& camera) {
     line("rightz: ", camera.right.z);
     out << std::endl;
     out << "-------------------" << std::endl;
+}
+
+void writeCameraDump(DumpOutput& out, const CameraFrame& camera) {
+    if (out.closed) return;
+    std::ostringstream text;
+    writeCameraDump(text, camera);
+    sendDump(out, text.str());
 }
 
 int runPhases(Platform& platform, GameState& game) {

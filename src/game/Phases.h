@@ -16,6 +16,7 @@
 
 #include "flight/Flight.h"
 #include "flight/Mission.h"
+#include "game/DumpOutput.h"
 #include "game/Platform.h"
 #include "render/FrameImage.h"
 #include "render/ViewCast.h"
@@ -30,7 +31,7 @@ struct GameState {
     FlightCastWork* cast = nullptr;  // the flight cast's buffers and workers
     MissionState* mission = nullptr;  // collected flags all false at start-up
     SoundCues* sounds = nullptr;
-    std::ostream* out = nullptr;  // where the camera dump goes
+    DumpOutput* dumps = nullptr;  // where the camera dumps go
 };
 
 // The briefing camera: right and up turned about z by 0.01 rad per step,
@@ -56,6 +57,8 @@ bool catchUp(ClockFn&& clock, const double& simulated, StepFn&& step) {
 
 // Writes the camera dump of one flight frame.
 void writeCameraDump(std::ostream& out, const CameraFrame& camera);
+// The same dump, formatted whole and handed to `out` (which may drop it).
+void writeCameraDump(DumpOutput& out, const CameraFrame& camera);
 
 // Runs every phase in order until Escape ends the program; returns the exit
 // status (0).

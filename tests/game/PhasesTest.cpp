@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "flight/CountedSounds.h"
@@ -26,11 +27,13 @@ struct SmallGame {
     CountedSounds sounds;
     FlightCastWork cast;
     std::ostringstream out;
+    DumpOutput dumps;
     GameState state;
 
     SmallGame() {
         buildBriefingOctree(briefing);
-        state = GameState{&world, &briefing, &image, &cast, &mission, &sounds, &out};
+        dumps.stream = &out;
+        state = GameState{&world, &briefing, &image, &cast, &mission, &sounds, &dumps};
     }
 
     // The whole world one data voxel (index 2) and the other two already
@@ -41,12 +44,40 @@ struct SmallGame {
     }
 };
 
-// The first frame (counted from a screen's clock reset) that shows the prompt.
-int promptFrame(const ScreenText& screen) {
-    int k = 0;
-    while (static_cast<int>(k * frameTime * 18.0) <= screen.length + 4) ++k;
-    return k;
-}
+// Worked out by hand from the reveal of 18 characters a second: at frame k
+// of a screen (counted from its clock reset) the clock reads k/8 s, so
+// 18k/8 = 9k/4 characters are due, truncated; the prompt shows once that
+// reaches the text's length + 5.
+// Briefing, 241 characters: frame 110 gives 247.5 >= 246, frame 109 245.25.
+constexpr int briefingPromptFrame = 110;
+// Controls, 115 characters: frame 54 gives 121.5 >= 120, frame 53 119.25.
+constexpr int controlsPromptFrame = 54;
+// The first flight frame when W is held through both screens.
+constexpr int flightStart = briefingPromptFrame + controlsPromptFrame;
+
+// Characters printed at chosen frames of a screen, and its prompt frame.
+struct Reveal {
+    const ScreenText* screen;
+    int promptFrame;
+    struct At {
+        int frame;
+        int count;
+    };
+    std::vector<At> counts;
+};
+
+// The frames 1, 3 and 4 (2.25, 6.75 and 9 characters due) and the two
+// frames around the one at which the whole text is due.
+const Reveal reveals[] = {
+    {&briefingScreen, briefingPromptFrame, {{0, 0}, {1, 2}, {3, 6}, {4, 9}, {107, 240}, {108, 241}, {109, 241}}},
+    {&controlsScreen, controlsPromptFrame, {{0, 0}, {1, 2}, {3, 6}, {51, 114}, {52, 115}, {53, 115}}},
+    // 215 characters: frame 98 gives 220.5 >= 220, frame 97 218.25.
+    {&systemMessageScreen, 98, {{0, 0}, {1, 2}, {4, 9}, {95, 213}, {96, 215}, {97, 215}}},
+    // 627 characters: frame 281 gives 632.25 >= 632, frame 280 630.
+    {&firstMessageScreen, 281, {{0, 0}, {8, 18}, {278, 625}, {279, 627}, {280, 627}}},
+    // 320 characters: frame 145 gives 326.25 >= 325, frame 144 324.
+    {&secondMessageScreen, 145, {{0, 0}, {8, 18}, {142, 319}, {143, 320}, {144, 320}}},
+};
 
 // Which screen each text print belongs to, in order, collapsing repeats.
 std::vector<const char*> screensShown(const std::vector<Event>& events) {
@@ -97,17 +128,17 @@ TEST(Phases, HoldingWPassesEachScreenAtItsPrompt) {
     ASSERT_GE(shown.size(), expectedOrder.size());
     EXPECT_TRUE(std::equal(expectedOrder.begin(), expectedOrder.end(), shown.begin()));
 
-    const ScreenText* screens[] = {&briefingScreen, &controlsScreen, &systemMessageScreen,
-                                   &firstMessageScreen, &secondMessageScreen};
-    for (const ScreenText* screen : screens) {
+    for (const Reveal& reveal : reveals) {
+        const ScreenText* screen = reveal.screen;
         int firstFrame = -1, promptAt = -1, lastPrintFrame = -1;
+        std::map<int, int> printed;  // frame of the screen -> characters printed
         for (size_t i = 0; i < platform.events.size(); ++i) {
             const Event& e = platform.events[i];
             if (e.what == "print" && e.text == screen->text) {
                 if (firstFrame < 0) firstFrame = e.frame;
                 if (promptAt >= 0) break;  // the screen's second showing
                 lastPrintFrame = e.frame;
-                EXPECT_EQ(e.count, std::min(static_cast<int>(e.time * 18.0), screen->length));
+                printed[e.frame - firstFrame] = e.count;
             }
             if (e.what == "prompt" && firstFrame >= 0 && promptAt < 0 && e.frame == lastPrintFrame) {
                 promptAt = e.frame;
@@ -116,7 +147,13 @@ TEST(Phases, HoldingWPassesEachScreenAtItsPrompt) {
                 EXPECT_NE(platform.events[i + 1].what, "swap") << screen->text;
             }
         }
-        EXPECT_EQ(promptAt - firstFrame, promptFrame(*screen)) << screen->text;
+        EXPECT_EQ(promptAt - firstFrame, reveal.promptFrame) << screen->text;
+        for (const Reveal::At& at : reveal.counts) {
+            ASSERT_EQ(printed.count(at.frame), 1u) << screen->text << " frame " << at.frame;
+            EXPECT_EQ(printed[at.frame], at.count) << screen->text << " frame " << at.frame;
+        }
+        // The text is printed once in each frame up to the prompt's.
+        EXPECT_EQ(printed.size(), static_cast<size_t>(reveal.promptFrame + 1)) << screen->text;
     }
 }
 
@@ -143,8 +180,8 @@ TEST(Phases, EscapeEndsTheProgramFromEveryPhase) {
         int escapeFrame;  // frame at which Escape goes down and stays down
         bool holdW;       // W held to pass the briefing and the controls screen
     };
-    const int briefingEnd = promptFrame(briefingScreen);
-    const int controlsEnd = briefingEnd + promptFrame(controlsScreen);
+    const int briefingEnd = briefingPromptFrame;
+    const int controlsEnd = flightStart;
     const Case cases[] = {
         {"briefing", 3, false},
         {"controls", briefingEnd + 3, true},
@@ -183,7 +220,7 @@ TEST(Phases, EscapeEndsTheProgramFromEveryPhase) {
 TEST(Phases, ThirdDataVoxelGoesStraightToTheMessageScreens) {
     SmallGame game;
     game.lastDataVoxelEverywhere();
-    const int controlsEnd = promptFrame(briefingScreen) + promptFrame(controlsScreen);
+    const int controlsEnd = flightStart;
     ScriptedPlatform platform(
         [controlsEnd](int frame) { return keysWith(frame < controlsEnd + 1, frame >= controlsEnd + 5); },
         frameTime);
@@ -203,7 +240,7 @@ TEST(Phases, ThirdDataVoxelGoesStraightToTheMessageScreens) {
 TEST(Phases, EscapeReleasedDuringTheExtraSwapRestartsTheMessages) {
     SmallGame game;
     game.lastDataVoxelEverywhere();
-    const int controlsEnd = promptFrame(briefingScreen) + promptFrame(controlsScreen);
+    const int controlsEnd = flightStart;
     const int tap = controlsEnd + 10;  // on the system message screen
     const int hold = tap + 40;         // later: held for good
     ScriptedPlatform platform(
@@ -276,7 +313,7 @@ TEST(Phases, CameraDumpOfTheStartFrame) {
 
 TEST(Phases, PWritesOneDumpPerFlightFrame) {
     SmallGame game;
-    const int controlsEnd = promptFrame(briefingScreen) + promptFrame(controlsScreen);
+    const int controlsEnd = flightStart;
     ScriptedPlatform platform(
         [=](int frame) {
             Keys k = keysWith(frame <= controlsEnd, frame >= controlsEnd + 3);
