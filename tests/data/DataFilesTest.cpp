@@ -1,7 +1,9 @@
 // Checks the committed files in data/ the way the game loads them: the
 // pictures through decodeTga (stb_image, rows bottom first) and the sounds
-// through libsndfile.
+// through libsndfile. Where the cabin pictures must lie comes from the
+// figures the overlay draws with (render/CabinGeometry.h).
 #include "game/TgaImage.h"
+#include "render/CabinGeometry.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -11,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/SoundFile.h"
+
 namespace {
 
 // The visible part of a cabin picture: its lower-left 320x480 texels, each
 // shown as 2x1 window pixels.
-constexpr int kPictureW = 320, kPictureH = 480;
+constexpr int kPictureW = CabinPicture::width, kPictureH = CabinPicture::height;
 
 const uint8_t* texel(const TgaImage& img, int x, int yFromBottom) {
     return &img.pixels[(static_cast<size_t>(yFromBottom) * img.width + x) * img.channels];
@@ -26,8 +30,7 @@ bool opaque(const TgaImage& img, int x, int yFromBottom) { return texel(img, x, 
 // Elliptic radius of the flight view at the centre of a picture texel: 1 on
 // the edge of the round window (about 452x340 pixels, centred).
 double viewRadius(int x, int yFromBottom) {
-    double wx = 2.0 * x + 1.0 - 320.0, wy = yFromBottom + 0.5 - 240.0;
-    return std::sqrt(wx * wx / (226.0 * 226.0) + wy * wy / (170.0 * 170.0));
+    return viewEllipseRadius(2.0 * x + 1.0, CabinPicture::windowHeight - (yFromBottom + 0.5));
 }
 
 // --- Font ----------------------------------------------------------------
@@ -100,8 +103,8 @@ TEST(CabinLayers, AreSquarePowerOfTwoRgbaWithTheirPictureInTheDrawnArea) {
         SCOPED_TRACE(name);
         TgaImage img = decodeTga(name);
         ASSERT_FALSE(img.empty());
-        EXPECT_EQ(img.width, 512);
-        EXPECT_EQ(img.height, 512);
+        EXPECT_EQ(img.width, CabinPicture::imageSide);
+        EXPECT_EQ(img.height, CabinPicture::imageSide);
         ASSERT_EQ(img.channels, 4);
         int shown = 0, outside = 0, halfAlpha = 0;
         for (int y = 0; y < img.height; ++y)
@@ -133,6 +136,41 @@ TEST(CabinLayers, FrameCoversTheCornersAndEverythingRoundTheView) {
     for (int y = 0; y < kPictureH; ++y)
         for (int x = 0; x < kPictureW; ++x)
             if (viewRadius(x, y) >= 0.98 && !opaque(fr, x, y)) ++gaps;
+    EXPECT_EQ(gaps, 0);
+}
+
+// The same, against the cast's own window test: a pixel of the 320x240
+// view (2x2 window pixels, so picture texels (x, 2y) and (x, 2y + 1)) that
+// falls outside the window for some jitter, or sits next to one (the view
+// is drawn with linear filtering), must lie under the frame. The jitter
+// runs from 0 to 1 pixel each way and the window is convex, so the
+// extremes decide.
+TEST(CabinLayers, FrameHidesEveryViewPixelTheCastMayLeaveOutsideTheWindow) {
+    TgaImage fr = decodeTga("data/FR");
+    ASSERT_FALSE(fr.empty());
+    constexpr int viewW = 320, viewH = 240;
+    auto mayFallOutside = [](int x, int y) {
+        for (float jx : {0.0f, 1.0f})
+            for (float jy : {0.0f, 1.0f})
+                if (!insideViewWindow(static_cast<float>(x) - jx, static_cast<float>(y) - jy)) return true;
+        return false;
+    };
+    int gaps = 0, outsidePixels = 0;
+    for (int y = 0; y < viewH; ++y)
+        for (int x = 0; x < viewW; ++x) {
+            bool nearOutside = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < viewW && ny < viewH && mayFallOutside(nx, ny))
+                        nearOutside = true;
+                }
+            outsidePixels += mayFallOutside(x, y);
+            if (nearOutside && (!opaque(fr, x, 2 * y) || !opaque(fr, x, 2 * y + 1))) ++gaps;
+        }
+    // The window is the disc sx^2 + sy^2 < 1/2 in the square [-1, 1]^2: it
+    // holds pi/8 of the picture, the ragged rim a little less.
+    EXPECT_NEAR(outsidePixels / double(viewW * viewH), 1.0 - M_PI / 8.0, 0.01);
     EXPECT_EQ(gaps, 0);
 }
 
@@ -169,28 +207,6 @@ TEST(CabinLayers, HandsAndCharmSitWhereTheyBelong) {
 
 // --- Sounds -------------------------------------------------------------------
 
-struct Decoded {
-    SF_INFO info{};
-    std::vector<float> samples;  // interleaved
-};
-
-Decoded decode(const std::string& path) {
-    Decoded d;
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &d.info);
-    if (!f) return d;
-    d.samples.resize(static_cast<size_t>(d.info.frames) * d.info.channels);
-    sf_count_t got = sf_readf_float(f, d.samples.data(), d.info.frames);
-    d.samples.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) * d.info.channels);
-    sf_close(f);
-    return d;
-}
-
-float peakOf(const std::vector<float>& x) {
-    float p = 0;
-    for (float v : x) p = std::max(p, std::fabs(v));
-    return p;
-}
-
 TEST(SoundEffects, AreShortMonoPcmWithQuietEdgesAndHeadroom) {
     struct Case {
         const char* file;
@@ -203,17 +219,17 @@ TEST(SoundEffects, AreShortMonoPcmWithQuietEdgesAndHeadroom) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.file);
-        Decoded d = decode(k.file);
+        SoundFile d = readSoundFile(k.file);
         ASSERT_FALSE(d.samples.empty());
-        EXPECT_EQ(d.info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        EXPECT_EQ(d.info.channels, 1);
-        EXPECT_EQ(d.info.samplerate, 44100);
-        double seconds = static_cast<double>(d.info.frames) / d.info.samplerate;
+        EXPECT_EQ(d.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        EXPECT_EQ(d.channels, 1);
+        EXPECT_EQ(d.rate, 44100);
+        double seconds = static_cast<double>(d.frames()) / d.rate;
         EXPECT_GE(seconds, k.minSeconds);
         EXPECT_LE(seconds, k.maxSeconds);
-        float peak = peakOf(d.samples);
-        EXPECT_GT(peak, 0.5f);
-        EXPECT_LT(peak, 0.95f);
+        float loudest = peak(d.samples, 0, d.samples.size());
+        EXPECT_GT(loudest, 0.5f);
+        EXPECT_LT(loudest, 0.95f);
         // Starting or stopping away from zero would click.
         EXPECT_LT(std::fabs(d.samples.front()), 0.002f);
         EXPECT_LT(std::fabs(d.samples.back()), 0.002f);
@@ -221,15 +237,15 @@ TEST(SoundEffects, AreShortMonoPcmWithQuietEdgesAndHeadroom) {
 }
 
 TEST(Music, IsALongStereoVorbisThatLoopsWithoutAJump) {
-    Decoded d = decode("data/Vorlane.ogg");
+    SoundFile d = readSoundFile("data/Vorlane.ogg");
     ASSERT_FALSE(d.samples.empty());
-    EXPECT_EQ(d.info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
-    ASSERT_EQ(d.info.channels, 2);
-    EXPECT_EQ(d.info.samplerate, 44100);
-    size_t frames = d.samples.size() / 2;
+    EXPECT_EQ(d.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    ASSERT_EQ(d.channels, 2);
+    EXPECT_EQ(d.rate, 44100);
+    size_t frames = d.frames();
     // The flight starts the music at 89.65 s; there must be plenty after it.
     EXPECT_GE(frames, 100u * 44100u);
-    EXPECT_LT(peakOf(d.samples), 0.95f);
+    EXPECT_LT(peak(d.samples, 0, d.samples.size()), 0.95f);
 
     // Going round from the last frame to the first is a step no larger than
     // the steps on either side of the seam.

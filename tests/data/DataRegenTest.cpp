@@ -2,7 +2,6 @@
 // is committed in data/: the same bytes, or for the Ogg Vorbis music (whose
 // stream carries a random serial number) the same decoded samples.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "support/SoundFile.h"
+#include "support/TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,16 +21,6 @@ namespace fs = std::filesystem;
 std::vector<char> readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<float> readSamples(const fs::path& path) {
-    SF_INFO info{};
-    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {};
-    std::vector<float> samples(static_cast<size_t>(info.frames) * info.channels);
-    sf_readf_float(f, samples.data(), info.frames);
-    sf_close(f);
-    return samples;
 }
 
 struct Tool {
@@ -42,27 +34,19 @@ void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
 
 class Regenerated : public ::testing::TestWithParam<Tool> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vorlane-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    fs::path dir;
+    TempDir dir{"vorlane-data"};
 };
 
 TEST_P(Regenerated, MatchesTheCommittedFiles) {
     const Tool& tool = GetParam();
-    std::string command = std::string("\"") + tool.executable + "\" \"" + dir.string() + "\"";
+    std::string command = std::string("\"") + tool.executable + "\" \"" + dir.path() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     for (const char* file : tool.files) {
         SCOPED_TRACE(file);
-        fs::path fresh = dir / file, committed = fs::path("data") / file;
+        fs::path fresh = dir.file(file), committed = fs::path("data") / file;
         ASSERT_TRUE(fs::exists(fresh));
         if (fresh.extension() == ".ogg") {
-            std::vector<float> a = readSamples(fresh), b = readSamples(committed);
+            std::vector<float> a = readSoundFile(fresh).samples, b = readSoundFile(committed).samples;
             EXPECT_FALSE(a.empty());
             EXPECT_TRUE(a == b) << "decoded music differs";
         } else {

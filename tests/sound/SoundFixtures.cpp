@@ -1,24 +1,13 @@
 #include "sound/SoundFixtures.h"
 
 #include <sndfile.h>
-#include <stdlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <complex>
 #include <cstdio>
-#include <filesystem>
+#include <cstring>
 #include <stdexcept>
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlane-sound-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 void writeTone(const std::string& path, const Tone& tone, bool ogg) {
     SF_INFO info{};
@@ -40,27 +29,15 @@ void writeTone(const std::string& path, const Tone& tone, bool ogg) {
 
 void writeBytes(const std::string& path, const std::string& bytes) {
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) throw std::runtime_error("cannot write " + path);
+    if (!file) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
 std::vector<float> readSamples(const std::string& path, int* rate) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    *rate = 0;
-    if (!file) return {};
-    std::vector<float> frames(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
-    sf_close(file);
-    std::vector<float> mono(static_cast<size_t>(got));
-    for (size_t i = 0; i < mono.size(); ++i) {
-        float sum = 0;
-        for (int c = 0; c < info.channels; ++c) sum += frames[i * info.channels + c];
-        mono[i] = sum / info.channels;
-    }
-    *rate = info.samplerate;
-    return mono;
+    const SoundFile sound = readSoundFile(path);
+    *rate = sound.rate;
+    return mixDown(sound);
 }
 
 double toneAmount(const std::vector<float>& samples, int rate, double hz) {
@@ -68,10 +45,4 @@ double toneAmount(const std::vector<float>& samples, int rate, double hz) {
     const double w = 2 * M_PI * hz / rate;
     for (size_t n = 0; n < samples.size(); ++n) sum += static_cast<double>(samples[n]) * std::polar(1.0, -w * n);
     return 2 * std::abs(sum) / rate;
-}
-
-float peak(const std::vector<float>& samples, size_t from, size_t to) {
-    float most = 0;
-    for (size_t i = from; i < to && i < samples.size(); ++i) most = std::fmax(most, std::fabs(samples[i]));
-    return most;
 }

@@ -5,20 +5,8 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under the system's temporary folder, removed with all
-// it holds when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+#include "support/SoundFile.h"  // readSoundFile, mixDown, peak
+#include "support/TempDir.h"
 
 // What a tone file holds: a sine at `hz` from `fromSeconds` on and at
 // `earlierHz` before (0: silence), both at `amplitude`. One channel.
@@ -38,7 +26,7 @@ void writeTone(const std::string& path, const Tone& tone, bool ogg = false);
 void writeBytes(const std::string& path, const std::string& bytes);
 
 // A sound file read back as one channel (the channels averaged); empty when
-// it cannot be read. `rate` receives its frames per second.
+// it cannot be read. `rate` receives its frames per second (0 then).
 std::vector<float> readSamples(const std::string& path, int* rate);
 
 // How much of a tone at `hz` the samples hold, in amplitude times seconds:
@@ -46,6 +34,3 @@ std::vector<float> readSamples(const std::string& path, int* rate);
 // (for a whole number of cycles; other sounds add little if their
 // frequencies are far off).
 double toneAmount(const std::vector<float>& samples, int rate, double hz);
-
-// The largest magnitude in samples[from, to).
-float peak(const std::vector<float>& samples, size_t from, size_t to);
