@@ -20,7 +20,8 @@ GAME_ERR=
 GAME_WID=             # its window, once wait_window found it
 STATUS=               # exit status collected by wait_exit
 
-note() { echo "[$E2E_SCENARIO] $*"; }
+# note MESSAGE: a line of the run's story, also kept in run.log.
+note() { echo "[$E2E_SCENARIO] $*" | tee -a "$E2E_ARTIFACTS/run.log"; }
 
 # fail MESSAGE: reports on stderr (so that a failure inside $(...) still
 # shows), with the last lines of every log, and ends the run.
@@ -36,7 +37,7 @@ fail() {
       echo "$tail"
     done
     echo "(screenshots and logs: $E2E_ARTIFACTS)"
-  } >&2
+  } 2>&1 | tee -a "$E2E_ARTIFACTS/run.log" >&2
   exit 1
 }
 
