@@ -141,7 +141,11 @@ start_program() {
       *) break ;;
     esac
   done
-  [ -z "${E2E_PIDS[$label]:-}" ] || fail "a program labelled $label is still running"
+  if [ -n "${E2E_PIDS[$label]:-}" ]; then
+    kill -0 "${E2E_PIDS[$label]}" 2>/dev/null && fail "a program labelled $label is still running"
+    wait "${E2E_PIDS[$label]}"
+    unset 'E2E_PIDS[$label]'
+  fi
   GAME_OUT=$E2E_ARTIFACTS/$label.out
   GAME_ERR=$E2E_ARTIFACTS/$label.err
   E2E_LOGS+=("$GAME_OUT" "$GAME_ERR")
