@@ -5,20 +5,25 @@
 // (world/MTRand.cpp). Nothing draws from the generator before the world is
 // grown here, so the world is the same on every run.
 //
-// Built twice: VORLANE_WINDOWED selects an ordinary window instead of the
-// full-screen display mode; nothing else differs.
+// Built twice: VORLANE_WINDOWED makes a window the default instead of full
+// screen; options and the config file can ask for either in both.
 #include <GLFW/glfw3.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "flight/Mission.h"
 #include "game/DataDir.h"
+#include "game/ConfigFile.h"
 #include "game/DataFile.h"
 #include "game/Phases.h"
 #include "game/Settings.h"
+#include "game/SoundSwitch.h"
 #include "game/Texts.h"
 #include "game/TgaImage.h"
 #include "platform/BitmapFont.h"
@@ -38,13 +43,12 @@
 
 namespace {
 
-void loadingFrame(GLFWwindow* window, const BitmapFont& font) {
+void loadingFrame(GameWindow& window, const BitmapFont& font) {
     glPushMatrix();
     glTranslatef(-0.25f, 0.0f, 0.0f);
     print(font, loadingText, 10);
     glPopMatrix();
-    glfwSwapBuffers(window);
-    glfwPollEvents();
+    showFrame(window);
 }
 
 GLuint makeTexture(GLfloat filter) {
@@ -74,7 +78,12 @@ int main(int argc, char** argv) {
     // then fail with EPIPE, and the camera dumps stop with one line.
     std::signal(SIGPIPE, SIG_IGN);
     Settings settings;
-    const CommandLine commandLine = parseCommandLine(argc, argv, settings);
+    settings.fullScreen = !VORLANE_WINDOWED;  // each program's own default
+    std::vector<std::string> configWarnings;
+    const CommandLine commandLine =
+        readSettings(argc, argv, defaultConfigPath(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")),
+                     settings, configWarnings);
+    for (const std::string& warning : configWarnings) std::cerr << warning << std::endl;
     if (commandLine.exitStatus >= 0) {
         std::cout << commandLine.out << std::flush;
         std::cerr << commandLine.err << std::flush;
@@ -97,12 +106,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    SoundBank soundBank;
-    createSoundBank(soundBank, data.dir);
-    setMasterVolume(soundBank, 0.5f);
+    SoundBank soundBank;  // muted: never opened, so silent
+    if (!settings.mute) createSoundBank(soundBank, data.dir);
+    setMasterVolume(soundBank, static_cast<float>(settings.volume) / 100.0f);
+    SoundSwitch sounds(soundBank, !settings.noMusic, !settings.noEffects);
 
-    GLFWwindow* window =
-        openGameWindow(VORLANE_WINDOWED ? WindowMode::windowed : WindowMode::fullScreen);
+    GameWindow window;
+    openGameWindow(window, windowOptions(settings));
     glAlphaFunc(GL_GREATER, 0.5f);
 
     std::cout << glGetString(GL_VENDOR) << std::endl;
@@ -131,17 +141,23 @@ int main(int argc, char** argv) {
     buildBriefingOctree(briefingRoot);
     glfwSetTime(0.0);
 
-    GlfwPlatform platform(window, font, viewTexture, layers);
+    PlatformParts parts;
+    parts.font = &font;
+    parts.viewTexture = viewTexture;
+    parts.layers = layers;
+    GlfwPlatform platform(window, parts, settings.invertPitch);
     GameState game;
     game.world = &worldRoot;
     game.briefing = &briefingRoot;
     game.image = image.get();
     game.cast = &cast;
     game.mission = &mission;
-    game.sounds = &soundBank;
+    game.sounds = &sounds;
     DumpOutput dumps;
     dumps.fd = STDOUT_FILENO;
     game.dumps = &dumps;
+    // Screenshot paths go out as the dumps do, never stalling the game.
+    window.screenshotTaken = [&dumps](const std::string& path) { sendDump(dumps, path + "\n"); };
     const int status = runPhases(platform, game);
     reportDroppedDumps(dumps);
     glfwTerminate();

@@ -15,6 +15,67 @@ std::string setData(Settings& s, const std::string& value) {
     return "";
 }
 
+std::string setFullScreen(Settings& s, const std::string& value) {
+    return parseFlag(value, s.fullScreen);
+}
+
+std::string setWindow(Settings& s, const std::string& value) {
+    bool window = false;
+    const std::string why = parseFlag(value, window);
+    if (why.empty()) s.fullScreen = !window;
+    return why;
+}
+
+std::string setSwitchMode(Settings& s, const std::string& value) {
+    return parseFlag(value, s.switchMode);
+}
+
+std::string setIntegerScale(Settings& s, const std::string& value) {
+    return parseFlag(value, s.integerScale);
+}
+
+std::string setUncapped(Settings& s, const std::string& value) { return parseFlag(value, s.uncapped); }
+
+std::string setClassic(Settings& s, const std::string& value) { return parseFlag(value, s.classic); }
+
+std::string setFrameRate(Settings& s, const std::string& value) {
+    return parseFlag(value, s.frameRate);
+}
+
+std::string setVolume(Settings& s, const std::string& value) {
+    // Whole numbers only, written plainly: "50", not "+50", "5e1" or "50%".
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        std::all_of(value.begin(), value.end(),
+                                    [](unsigned char c) { return std::isdigit(c) != 0; });
+    if (!digits || std::stoi(value) > 100) return "not a whole number from 0 to 100: '" + value + "'";
+    s.volume = std::stoi(value);
+    return "";
+}
+
+std::string setMute(Settings& s, const std::string& value) { return parseFlag(value, s.mute); }
+
+std::string setNoMusic(Settings& s, const std::string& value) { return parseFlag(value, s.noMusic); }
+
+std::string setNoEffects(Settings& s, const std::string& value) {
+    return parseFlag(value, s.noEffects);
+}
+
+std::string setInvertPitch(Settings& s, const std::string& value) {
+    return parseFlag(value, s.invertPitch);
+}
+
+std::string setScreenshotDir(Settings& s, const std::string& value) {
+    if (value.empty()) return "needs a directory";
+    s.screenshotDir = value;
+    return "";
+}
+
+std::string setConfig(Settings& s, const std::string& value) {
+    if (value.empty()) return "needs a file";
+    s.configFile = value;
+    return "";
+}
+
 std::string setHelp(Settings& s, const std::string& value) { return parseFlag(value, s.showHelp); }
 
 std::string setVersion(Settings& s, const std::string& value) {
@@ -58,6 +119,29 @@ const std::vector<OptionRow>& settingsOptions() {
          setVersion},
         {"data", 0, "DIR", "searched, see DATA", "read the game's images, font and sounds from DIR",
          false, setData},
+        {"fullscreen", 0, nullptr, "in vorlane",
+         "full screen at the desktop's size", false, setFullScreen},
+        {"window", 0, nullptr, "in vorlane_windowed", "in a window that can be resized", false,
+         setWindow},
+        {"switch-mode", 0, nullptr, nullptr,
+         "full screen in a 640x480 display mode", false, setSwitchMode},
+        {"integer-scale", 0, nullptr, nullptr, "scale by whole multiples of 640x480 only", false,
+         setIntegerScale},
+        {"uncapped", 0, nullptr, nullptr,
+         "no vsync and no frame cap", false, setUncapped},
+        {"classic", 0, nullptr, nullptr,
+         "fixed 640x480 window or mode, uncapped", false, setClassic},
+        {"frame-rate", 0, nullptr, nullptr, "print the frame rate every second",
+         false, setFrameRate},
+        {"volume", 0, "N", "50", "master volume, 0 to 100", false, setVolume},
+        {"mute", 0, nullptr, nullptr, "no sound at all", false, setMute},
+        {"no-music", 0, nullptr, nullptr, "no music", false, setNoMusic},
+        {"no-effects", 0, nullptr, nullptr, "no sound effects", false, setNoEffects},
+        {"invert-pitch", 0, nullptr, nullptr, "Up pitches the nose up", false,
+         setInvertPitch},
+        {"screenshot-dir", 0, "DIR", "pictures directory", "where F12 writes screenshots", false,
+         setScreenshotDir},
+        {"config", 0, "FILE", "see FILES", "read settings from FILE", true, setConfig},
     };
     return rows;
 }
@@ -176,6 +260,10 @@ std::string helpText(const std::string& program) {
         "file IBMCGA8x8: $VORLANE_DATA; ../share/vorlane beside the program's own\n"
         "directory (an installed game); the source tree's data/ (a program in its\n"
         "build tree); ./data.\n"
+        "\nFILES: settings are read from $XDG_CONFIG_HOME/vorlane/vorlane.conf (or\n"
+        "~/.config/vorlane/vorlane.conf), or from --config FILE: lines 'name = value'\n"
+        "with the long option names, flags as yes or no. The command line wins.\n"
+        "\nKEYS: Alt+Enter or F11 toggles full screen; F12 writes a screenshot.\n"
         "\nExit status: 0 after Escape, 1 when the game cannot start, 2 for a bad\n"
         "command line.\n";
     return text;

@@ -20,6 +20,28 @@ struct Settings {
     // usual places (see DataDir.h).
     std::string dataDir;
 
+    // How the 640 x 480 screen reaches the monitor (platform/Window.h).
+    bool fullScreen = true;     // --fullscreen / --window; main sets the program's default
+    bool switchMode = false;    // full screen in a 640 x 480 display mode, not scaled
+    bool integerScale = false;  // scale by whole multiples only
+    bool uncapped = false;      // no vsync and no frame cap
+    bool classic = false;       // fixed 640 x 480 window or display mode, swap interval 0
+    bool frameRate = false;     // print the frame rate on standard error every second
+
+    // Sound.
+    int volume = 50;         // master volume, 0 to 100
+    bool mute = false;       // no sound at all (no audio device is opened)
+    bool noMusic = false;
+    bool noEffects = false;
+
+    bool invertPitch = false;  // Up pitches the nose up
+
+    // Where F12 writes screenshots; empty: the pictures directory.
+    std::string screenshotDir;
+
+    // --config FILE: the config file to read instead of the default one.
+    std::string configFile;
+
     // Actions that end the program before the game starts.
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version

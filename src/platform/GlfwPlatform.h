@@ -1,22 +1,29 @@
 // GlfwPlatform: the Platform of the real game, over GLFW 3 and OpenGL 1.x.
 //
-// Keys are read into the Keys record right after each swap's event poll, so
-// they change only at swaps (level-triggered; sticky keys off). A request to
-// close the window reads as Escape held down.
+// Keys are read into the Keys record right after each frame's event poll,
+// so they change only at swaps (level-triggered; sticky keys off). Every
+// connected gamepad GLFW knows a mapping for adds its keys to the
+// keyboard's (game/GamepadKeys.h); with inverted pitch Up and Down then
+// change places. A request to close the window reads as Escape held down.
 #pragma once
 
 #include <GL/gl.h>
 
 #include "platform/BitmapFont.h"
 #include "platform/Overlay.h"
+#include "platform/Window.h"
 #include "game/Platform.h"
 
-struct GLFWwindow;
+// What the platform draws with, made by start-up.
+struct PlatformParts {
+    const BitmapFont* font = nullptr;
+    GLuint viewTexture = 0;
+    CabinLayers layers;
+};
 
 class GlfwPlatform : public Platform {
 public:
-    GlfwPlatform(GLFWwindow* window, const BitmapFont& font, GLuint viewTexture,
-                 const CabinLayers& layers);
+    GlfwPlatform(GameWindow& window, const PlatformParts& parts, bool invertPitch);
 
     const Keys& keys() const override { return keys_; }
     double getTime() override;
@@ -31,9 +38,8 @@ public:
 private:
     void readKeys();
 
-    GLFWwindow* window_;
-    const BitmapFont& font_;
-    GLuint viewTexture_;
-    CabinLayers layers_;
+    GameWindow& window_;
+    PlatformParts parts_;
+    bool invertPitch_;
     Keys keys_;
 };
