@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libglfw3-dev libgl-dev libstb-dev libopenal-dev libsndfile1-dev libinih-dev
+  libglfw3-dev libgl-dev libstb-dev libopenal-dev libsndfile1-dev libinih-dev libasound2-dev
   libgtest-dev zlib1g-dev
   xvfb xauth xdotool x11-apps x11-utils imagemagick gdb
   console-data sox

@@ -2,10 +2,20 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sndfile.h>
 
+#include <cstdarg>  // before alsa/error.h, which uses va_list
+#include <alsa/error.h>
+
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#include "game/DataFile.h"
+#include "platform/SoundDecoder.h"
 
 // Only constant-initialised data at namespace scope: createSoundBank runs in
 // a static initialiser of the game, possibly before any dynamic initialiser
@@ -32,13 +42,6 @@ constexpr DefaultVolume flightVolumes[] = {
 // Where the music starts at the flight and after a silent sonar ping.
 constexpr unsigned musicStartMs = 89650;
 
-// Ceiling on decoded samples per file (all channels; 16-bit, so 128 MiB):
-// a file larger than this is cut, not allowed to exhaust memory.
-constexpr std::int64_t maxSamples = std::int64_t{1} << 26;
-
-// Frames decoded per libsndfile read.
-constexpr sf_count_t readFrames = 65536;
-
 // One of the effect voices.
 struct Voice {
     ALuint source = 0;
@@ -47,6 +50,19 @@ struct Voice {
 };
 
 }  // namespace
+
+// The music, decoded whole on a thread of its own so that start-up never
+// waits for it. The file is opened (and its header checked) on the game's
+// thread; from then until the thread is joined only the thread touches
+// `file` and `sound`. The game's thread joins it at the music's first use
+// (the start of the flight) or when the engine closes, which cancels it.
+struct MusicLoad {
+    SoundDecoder file;
+    DecodedSound sound;              // the thread's result, read after the join
+    std::atomic<bool> cancel{false};  // set by the closing engine
+    std::atomic<bool> done{false};    // set by the thread when it ends
+    std::thread thread;
+};
 
 struct SoundEngine {
     ALCdevice* device = nullptr;  // null: silent engine
@@ -60,6 +76,7 @@ struct SoundEngine {
     ALsizei musicRate = 0;    // its frames per second
     Voice voices[soundVoices];
     std::uint64_t playsStarted = 0;  // stamps Voice::startedAt
+    MusicLoad musicLoad;
 };
 
 namespace {
@@ -88,43 +105,85 @@ ALuint makeFlatSource() {
     return source;
 }
 
-// Decodes a mono or stereo file into a new buffer. Returns 0 (a silent
-// source) for a missing, empty, corrupt or otherwise unusable file; a file
-// that breaks off part way keeps what decoded before the break.
-ALuint loadBuffer(const std::string& path, ALsizei* framesOut, ALsizei* rateOut) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return 0;
-    const int channels = info.channels;
-    const int rate = info.samplerate;
-    std::vector<short> samples;
-    if ((channels == 1 || channels == 2) && rate > 0) {
-        // Read until the data ends instead of trusting the header's length.
-        std::vector<short> chunk(static_cast<size_t>(readFrames) * channels);
-        for (;;) {
-            const sf_count_t got = sf_readf_short(file, chunk.data(), readFrames);
-            if (got <= 0) break;
-            const auto n = static_cast<std::int64_t>(got) * channels;
-            if (static_cast<std::int64_t>(samples.size()) + n > maxSamples) break;
-            samples.insert(samples.end(), chunk.begin(), chunk.begin() + n);
-        }
-    }
-    sf_close(file);
-    if (samples.empty()) return 0;
-
+// A new buffer holding `sound`; 0 when OpenAL refuses it (named on
+// standard error as a fault of the file at `path`).
+ALuint uploadBuffer(const DecodedSound& sound, const std::string& path) {
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR) return 0;
-    alBufferData(buffer, channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
-                 samples.data(), static_cast<ALsizei>(samples.size() * sizeof(short)), rate);
+    alBufferData(buffer, sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16,
+                 sound.samples.data(),
+                 static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), sound.rate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
+        reportDataFile(path, "the sound device cannot play it (" +
+                                 std::to_string(sound.rate) + " frames per second)");
         return 0;
     }
-    *framesOut = static_cast<ALsizei>(samples.size() / channels);
-    *rateOut = rate;
     return buffer;
+}
+
+// Body of the music's thread: decode, name the file if that fails (unless
+// cancelled), mark the load done.
+void decodeMusic(MusicLoad* load) {
+    std::string why;
+    const std::string path = load->file.path;
+    if (!decodeSound(load->file, load->sound, why, &load->cancel) && !why.empty()) {
+        reportDataFile(path, why);
+    }
+    load->done.store(true, std::memory_order_release);
+}
+
+// Waits for the music's thread, if it runs, after asking it to stop when
+// `cancel`; afterwards the game's thread owns the decoded samples.
+void joinMusic(SoundEngine& engine, bool cancel) {
+    MusicLoad& load = engine.musicLoad;
+    if (!load.thread.joinable()) return;
+    if (cancel) load.cancel.store(true, std::memory_order_relaxed);
+    load.thread.join();
+}
+
+// The music's first use: waits for its decoding (at once when it has
+// ended) and moves the samples into the music buffer.
+void finishMusic(SoundEngine& engine) {
+    joinMusic(engine, false);
+    DecodedSound& sound = engine.musicLoad.sound;
+    if (sound.samples.empty()) return;
+    if (engine.device && !engine.buffers[soundMusic]) {
+        engine.buffers[soundMusic] = uploadBuffer(sound, engine.musicLoad.file.path);
+        if (engine.buffers[soundMusic]) {
+            engine.musicFrames = static_cast<ALsizei>(sound.samples.size() / sound.channels);
+            engine.musicRate = sound.rate;
+        }
+    }
+    sound = DecodedSound{};  // OpenAL holds its own copy
+}
+
+// OpenAL Soft and ALSA each print their own lines when no device opens
+// (nine of them on a machine without a sound card); the bank says it in
+// one. OpenAL Soft reads its log level at its first call, so this comes
+// first; a level the user set is kept. ALSA's handler is silenced only for
+// the device's opening, so a fault while playing still shows.
+void quietAudioLibraries() {
+    if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// The device, opened without the audio libraries' own diagnostics; null
+// (with one line of ours) when there is none.
+ALCdevice* openDevice(const char* deviceName) {
+    quietAudioLibraries();
+    snd_lib_error_set_handler(ignoreAlsaError);
+    ALCdevice* device = alcOpenDevice(deviceName);
+    snd_lib_error_set_handler(nullptr);
+    return device;
+}
+
+void reportNoDevice() {
+    std::fprintf(stderr, "vorlane: no audio device: playing silently\n");
+    std::fflush(stderr);
 }
 
 // The voice for a new one-shot: an idle one, else the one that started
@@ -146,6 +205,8 @@ Voice* takeVoice(SoundEngine& engine) {
 }  // namespace
 
 void SoundEngineCloser::operator()(SoundEngine* engine) const {
+    if (!engine) return;
+    joinMusic(*engine, true);
     if (live(engine)) {
         std::vector<ALuint> sources;
         if (engine->musicSource) sources.push_back(engine->musicSource);
@@ -175,27 +236,49 @@ void SoundBank::setMusicPosition(unsigned milliseconds) { ::setMusicPosition(*th
 void createSoundBank(SoundBank& bank, const std::string& dataDir, const char* deviceName) {
     bank.engine.reset(new SoundEngine);
     SoundEngine* engine = bank.engine.get();
+    quietAudioLibraries();  // before any thread of ours and any OpenAL call
 
-    engine->device = alcOpenDevice(deviceName);
-    if (!engine->device) return;
-    engine->context = alcCreateContext(engine->device, nullptr);
-    if (!engine->context || !alcMakeContextCurrent(engine->context)) {
-        if (engine->context) alcDestroyContext(engine->context);
-        alcCloseDevice(engine->device);
-        engine->context = nullptr;
-        engine->device = nullptr;
-        return;
+    // The music first, so that its decoding overlaps everything after.
+    std::string why;
+    MusicLoad& music = engine->musicLoad;
+    const std::string musicPath = dataDir + "/" + soundFiles[soundMusic];
+    if (!openSound(musicPath, music.file, why)) {
+        reportDataFile(musicPath, why);
+    } else {
+        try {
+            music.thread = std::thread(decodeMusic, &music);
+        } catch (const std::system_error&) {
+            decodeMusic(&music);  // no thread to be had: decode here
+        }
     }
-    alGetError();
-    engine->musicSource = makeFlatSource();
-    for (Voice& voice : engine->voices) voice.source = makeFlatSource();
 
-    for (int id = 0; id < soundCount; ++id) {
-        ALsizei frames = 0, rate = 0;
-        engine->buffers[id] = loadBuffer(dataDir + "/" + soundFiles[id], &frames, &rate);
-        if (id == soundMusic) {
-            engine->musicFrames = frames;
-            engine->musicRate = rate;
+    engine->device = openDevice(deviceName);
+    if (engine->device) {
+        engine->context = alcCreateContext(engine->device, nullptr);
+        if (!engine->context || !alcMakeContextCurrent(engine->context)) {
+            if (engine->context) alcDestroyContext(engine->context);
+            alcCloseDevice(engine->device);
+            engine->context = nullptr;
+            engine->device = nullptr;
+        }
+    }
+    if (engine->device) {
+        alGetError();
+        engine->musicSource = makeFlatSource();
+        for (Voice& voice : engine->voices) voice.source = makeFlatSource();
+    } else {
+        reportNoDevice();
+    }
+
+    // The effects are short: decoded here, and checked even when silent so
+    // that a bad file is named on any machine.
+    for (int id = soundMusic + 1; id < soundCount; ++id) {
+        const std::string path = dataDir + "/" + soundFiles[id];
+        DecodedSound sound;
+        if (!readSound(path, sound, why)) {
+            reportDataFile(path, why);
+        } else if (engine->device) {
+            engine->buffers[id] = uploadBuffer(sound, path);
         }
     }
 }
@@ -206,6 +289,7 @@ void setMasterVolume(SoundBank& bank, float volume) {
 
 void beginFlightSounds(SoundBank& bank) {
     if (bank.engine) {
+        finishMusic(*bank.engine);  // waits only if still decoding
         for (const DefaultVolume& d : flightVolumes) bank.engine->defaultVolume[d.id] = d.volume;
     }
     // The music starts anew at its default volume, like any play. Its
@@ -265,6 +349,11 @@ void setMusicPosition(SoundBank& bank, unsigned milliseconds) {
 }
 
 bool hasSoundDevice(const SoundBank& bank) { return bank.engine && bank.engine->device; }
+
+bool musicLoading(const SoundBank& bank) {
+    return bank.engine && bank.engine->musicLoad.thread.joinable() &&
+           !bank.engine->musicLoad.done.load(std::memory_order_acquire);
+}
 
 int playingVoices(const SoundBank& bank, SoundId id) {
     SoundEngine* engine = live(bank.engine.get());

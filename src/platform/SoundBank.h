@@ -9,8 +9,18 @@
 //
 // Faults never stop the game: with no audio device, or a missing, empty or
 // corrupt file, the affected sounds are silent and every operation still
-// works. The music handle always reads back the volume last set, even when
-// silent and even for volumes below 0 (which play as silence).
+// works. Each bad file is named in one line on standard error (through
+// reportDataFile, with the reason); no device gives the one line "vorlane:
+// no audio device: playing silently" instead of the audio libraries' own.
+// The music handle always reads back the volume last set, even when silent
+// and even for volumes below 0 (which play as silence).
+//
+// Start-up never waits for the music: its file is opened and its header
+// checked at once, then it is decoded whole on a thread of its own while
+// the game goes on. Its first use (beginFlightSounds) waits for that thread
+// if it has not ended; closing the bank stops it. The thread touches only
+// the file and its samples (no OpenAL, no state of the bank), and the game's
+// thread takes them only after joining it.
 //
 // Volumes are linear gains. What reaches OpenAL is the value clamped to
 // 0..1 (below 0, or NaN, is silence); the value as set is what reads back.
@@ -24,8 +34,7 @@
 //
 // Only the game's one thread may call in here; every call makes the bank's
 // OpenAL context current first, so several banks can live in one process
-// (tests do that). createSoundBank touches no global object of this file, so
-// it is safe in a static initialiser of any translation unit.
+// (tests do that).
 #pragma once
 
 #include <array>
@@ -34,7 +43,7 @@
 
 #include "flight/SoundCues.h"
 
-struct SoundEngine;  // OpenAL device, context, buffers and voices; private
+struct SoundEngine;  // OpenAL device, context, buffers, voices, music thread; private
 
 // Number of one-shot voices shared by the effects.
 constexpr int soundVoices = 16;
@@ -70,11 +79,15 @@ struct SoundBank final : SoundCues {
 };
 
 // Opens the default device (or `deviceName` when given) and loads the eight
-// sources from `dataDir` ("data" in the game). Never fails: what cannot be
-// opened or decoded stays silent.
-// Each file is decoded whole into one OpenAL buffer (mono or stereo; other
-// channel counts stay silent); for the music, 100 s of 16-bit stereo is about
-// 17 MB. Calling it again on a bank closes the bank's old device first.
+// sources from `dataDir`. Never fails: what cannot be opened or decoded
+// stays silent and is named on standard error.
+// Each file is decoded whole into one OpenAL buffer (mono or stereo, 16-bit,
+// at most maxSoundDecodedBytes); the effects before this returns, the music
+// on its thread (its 134.5 s of stereo are 23.7 MB, held until OpenAL has
+// its copy). The files are read and checked even without a device.
+// Calling it again on a bank closes the bank's old engine first. The first
+// call in a process comes before any other OpenAL call of the process (it
+// sets OpenAL Soft's log level, which the library reads once).
 void createSoundBank(SoundBank& bank, const std::string& dataDir = "data",
                      const char* deviceName = nullptr);
 
@@ -82,7 +95,8 @@ void createSoundBank(SoundBank& bank, const std::string& dataDir = "data",
 void setMasterVolume(SoundBank& bank, float volume);
 
 // Start of the flight: default volumes of the sources, then the music
-// started looping with its handle kept, then moved to 89650 ms.
+// started looping with its handle kept, then moved to 89650 ms. Waits for
+// the music's decoding when it has not yet ended.
 // The music's volume becomes its default volume (1.0), as for any new play;
 // its position is set before the source starts, so the piece's opening is
 // never heard.
@@ -110,11 +124,15 @@ bool hasSoundDevice(const SoundBank& bank);
 // Effect voices playing `id` right now; soundCount counts every voice.
 int playingVoices(const SoundBank& bank, SoundId id = soundCount);
 
+// True while the music is still being decoded (beginFlightSounds would wait).
+bool musicLoading(const SoundBank& bank);
+
 // Where OpenAL's playback of the music is, in seconds into the piece; -1
 // when no music plays (not started, no device or no music file).
 double musicSeconds(const SoundBank& bank);
 
-// Stops every sound and releases the voices, buffers, context and device.
+// Stops the music's decoding and every sound and releases the voices,
+// buffers, context and device (also done when the bank goes).
 // The bank is silent afterwards (engine null); `plays` and the music
 // handle's volume and position keep their values.
 void closeSoundBank(SoundBank& bank);

@@ -142,7 +142,9 @@ TEST(ScreenshotFile, WritesANewPngInACreatedDirectory) {
     EXPECT_NE(first, second) << "a second shot never replaces the first";
     EXPECT_EQ(first.rfind(dir + "/vorlane-", 0), 0u) << first;
     // Within one second the second name is the first with "-2".
-    if (second.size() == first.size() + 2) EXPECT_EQ(second, first.substr(0, first.size() - 4) + "-2.png");
+    if (second.size() == first.size() + 2) {
+        EXPECT_EQ(second, first.substr(0, first.size() - 4) + "-2.png");
+    }
 
     int w = 0, h = 0, n = 0;
     unsigned char* decoded = stbi_load(first.c_str(), &w, &h, &n, 3);
