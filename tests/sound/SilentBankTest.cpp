@@ -92,4 +92,22 @@ TEST(SoundBankCues, ReachTheBank) {
     EXPECT_EQ(bank.music.playPositionMs, 1234u);
 }
 
+// The music decodes on its own thread from the moment the bank is made.
+// Closing the bank, or making it anew, stops that thread; the flight waits
+// for it instead. (Under ThreadSanitizer these are the hand-overs to watch.)
+TEST(SoundBankMusic, ItsDecodingIsStoppedOrWaitedFor) {
+    SoundBank bank;
+    createSoundBank(bank, "data", noDevice);
+    EXPECT_TRUE(musicLoading(bank));
+    createSoundBank(bank, "data", noDevice);  // the first engine closes mid-decoding
+    EXPECT_TRUE(musicLoading(bank));
+    closeSoundBank(bank);
+    EXPECT_FALSE(musicLoading(bank));
+
+    createSoundBank(bank, "data", noDevice);
+    beginFlightSounds(bank);
+    EXPECT_FALSE(musicLoading(bank));
+    EXPECT_EQ(bank.music.playPositionMs, 89650u);
+}
+
 }  // namespace

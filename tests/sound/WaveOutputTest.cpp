@@ -1,109 +1,18 @@
-// What a bank really sounds like, heard through OpenAL Soft's wave writer:
-// a device that writes its mix to a file instead of a sound card.
-//
-// OpenAL reads its configuration once per process, at its first call, so
-// every case runs its bank in a forked child that points ALSOFT_CONF at the
-// case's own configuration first; this process never calls OpenAL itself.
-// The child sends back what it saw through a pipe and closes its bank, which
-// finishes the file; the checks run here, on that file.
-//
-// The writer mixes in real time. Nothing here sleeps for a fixed time: the
-// children wait for OpenAL to report the state they need.
+// What a bank really sounds like, heard through OpenAL Soft's wave writer
+// (see WaveOutputFixture.h): the effects' volumes, the voice pool, the music's
+// start, loop and volume, and silence for files that cannot be read.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
-#include <type_traits>
+#include <iterator>
+#include <string>
+#include <vector>
 
-#include "platform/SoundBank.h"
-#include "sound/SoundFixtures.h"
+#include "sound/WaveOutputFixture.h"
 
 namespace {
-
-constexpr int outputRate = 44100;
-
-// Polls `done` until it holds; false after a minute, so that a case whose
-// sound never gets there fails instead of hanging.
-template <class Done>
-bool waitFor(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-class WaveOutput : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::filesystem::create_directory(data);
-        // One channel at the fixtures' rate, in floats, with nothing added
-        // or limited: what a source plays at gain g comes out times g.
-        writeBytes(config,
-                   "[general]\n"
-                   "drivers = wave\n"
-                   "channels = mono\n"
-                   "frequency = 44100\n"
-                   "sample-type = float32\n"
-                   "output-limiter = false\n"
-                   "dither = false\n"
-                   "[wave]\n"
-                   "file = " + output + "\n");
-    }
-
-    // Runs `body` on a bank made from `data` on the wave writer, in a child
-    // process; returns what the body returned.
-    template <class Body>
-    auto inChild(Body body) {
-        using Result = decltype(body(std::declval<SoundBank&>()));
-        static_assert(std::is_trivially_copyable_v<Result>);
-        Result result{};
-        int fds[2];
-        if (pipe(fds) != 0) {
-            ADD_FAILURE() << "pipe failed";
-            return result;
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            setenv("ALSOFT_CONF", config.c_str(), 1);
-            SoundBank bank;
-            createSoundBank(bank, data);
-            const Result seen = body(bank);
-            closeSoundBank(bank);
-            const bool sent = write(fds[1], &seen, sizeof seen) == static_cast<ssize_t>(sizeof seen);
-            _exit(sent ? 0 : 1);
-        }
-        close(fds[1]);
-        const bool got = pid > 0 && read(fds[0], &result, sizeof result) == static_cast<ssize_t>(sizeof result);
-        close(fds[0]);
-        int status = 0;
-        if (pid > 0) waitpid(pid, &status, 0);
-        EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "the child ended abnormally (status " << status << ")";
-        return result;
-    }
-
-    // The file the last child wrote, as samples at outputRate.
-    std::vector<float> written() {
-        int rate = 0;
-        std::vector<float> samples = readSamples(output, &rate);
-        EXPECT_EQ(rate, outputRate) << "no complete output file";
-        return samples;
-    }
-
-    TempDir dir;
-    const std::string data = dir.file("data");
-    const std::string config = dir.file("alsoft.conf");
-    const std::string output = dir.file("out.wav");
-};
 
 // Two effects played in one frame, next to sources that are missing or
 // unreadable. Each sounds at its default volume times the master volume,
@@ -295,6 +204,72 @@ TEST_F(WaveOutput, UnreadableFilesLeaveTheirSourcesSilent) {
     EXPECT_EQ(seen.volume, -0.5f);
     const std::vector<float> out = written();
     EXPECT_EQ(peak(out, 0, out.size()), 0.0f);
+
+    // One line for each file, naming it and why, and nothing else.
+    const std::vector<std::string> expected = {
+        "Vorlane.ogg: not a sound file that can be read (",
+        "bam.wav: empty file",
+        "bonk.wav: not a sound file that can be read (",
+        "clap.wav: holds no sound",
+        "snap.wav: not a sound file that can be read (",
+        "get.wav: no such file",
+        "motor.wav: is a directory",
+        "sonar.wav: not a sound file that can be read (",
+    };
+    const std::vector<std::string> lines = errorLines();
+    ASSERT_EQ(lines.size(), expected.size()) << testing::PrintToString(lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind("vorlane: " + data + "/" + expected[i], 0), 0u) << lines[i];
+    }
+}
+
+// The default volume of every effect, as heard. Each effect is a tone of
+// its own frequency, played once before the flight, at volume 1 (where
+// every source starts), and once in a second run after beginFlightSounds
+// set the flight's volumes; what it measures after over what it measured
+// before is its default volume. The tones last a whole number of cycles of
+// every frequency used, so none shows at another's frequency.
+TEST_F(WaveOutput, EveryEffectHasItsDefaultVolumeInTheFlight) {
+    struct Effect {
+        SoundId id;
+        const char* file;
+        double hz;
+        double volume;  // in the flight
+    };
+    const Effect effects[] = {
+        {soundMotor, "motor.wav", 500, 0.05}, {soundClap, "clap.wav", 700, 0.125},
+        {soundSnap, "snap.wav", 900, 0.125},  {soundSonar, "sonar.wav", 1100, 0.125},
+        {soundBam, "bam.wav", 1300, 0.5},     {soundBonk, "bonk.wav", 1500, 0.5},
+        {soundGet, "get.wav", 1700, 0.5},
+    };
+    const double seconds = 0.2, amplitude = 0.5;
+    for (const Effect& e : effects) writeTone(data + "/" + e.file, Tone{outputRate, seconds, e.hz, amplitude});
+
+    struct Seen {
+        bool device;
+        int playing;
+        bool finished;
+    };
+    std::vector<double> before, after;
+    for (bool flight : {false, true}) {
+        const Seen seen = inChild([&](SoundBank& bank) {
+            if (flight) beginFlightSounds(bank);
+            for (const Effect& e : effects) play(bank, e.id);
+            Seen s{hasSoundDevice(bank), playingVoices(bank), false};
+            s.finished = waitFor([&] { return playingVoices(bank) == 0; });
+            return s;
+        });
+        ASSERT_TRUE(seen.device) << "OpenAL Soft's wave writer did not open";
+        EXPECT_EQ(seen.playing, 7);
+        EXPECT_TRUE(seen.finished);
+        const std::vector<float> out = written();
+        for (const Effect& e : effects) (flight ? after : before).push_back(toneAmount(out, outputRate, e.hz));
+    }
+    for (size_t i = 0; i < std::size(effects); ++i) {
+        SCOPED_TRACE(effects[i].file);
+        EXPECT_NEAR(before[i], amplitude * seconds, 0.01 * amplitude * seconds);
+        EXPECT_NEAR(after[i] / before[i], effects[i].volume, 0.02 * effects[i].volume);
+    }
 }
 
 }  // namespace
