@@ -1,15 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Vorlane needs to build, run and test.
-# Does nothing when everything is already present; uses sudo when not root.
+# Installs the Debian packages Vorlane needs.
+#
+#   scripts/install-deps.sh          everything: build, play, tools, tests, package
+#   scripts/install-deps.sh --play   only what building and playing the game needs
+#
+# Does nothing when they are all there. As root it runs apt-get itself; as
+# another user it runs it through sudo when there is sudo, and otherwise
+# prints the one apt-get line to run as root and exits 1.
 set -euo pipefail
 
-packages=(
+# Building and playing the game.
+play_packages=(
   build-essential cmake pkg-config
   libglfw3-dev libgl-dev libstb-dev libopenal-dev libsndfile1-dev libinih-dev libasound2-dev
-  libgtest-dev zlib1g-dev
-  xvfb xauth xdotool x11-apps x11-utils imagemagick gdb
-  console-data sox
 )
+# The data tools, the tests and end-to-end runs, and the package checks.
+test_packages=(
+  libgtest-dev zlib1g-dev console-data
+  xvfb xauth xdotool x11-apps x11-utils imagemagick gdb sox
+  file desktop-file-utils appstream lintian
+)
+
+case "${1:-}" in
+  --play) packages=("${play_packages[@]}") ;;
+  "") packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--play]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,16 +33,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+[ ${#missing[@]} -eq 0 ] && exit 0
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps: missing packages; as root, run:" >&2
+    echo "apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
+
+# apt-get's own lines (Get:, Unpacking, Setting up) show the progress.
 export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -qq >/dev/null
-"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+echo "install-deps: ${#missing[@]} packages to install: ${missing[*]}"
+echo "install-deps: updating the package lists"
+"${as_root[@]}" apt-get update -q
+echo "install-deps: installing"
+"${as_root[@]}" apt-get install -y -q --no-install-recommends -o Dpkg::Use-Pty=0 "${missing[@]}"
+echo "install-deps: done"
