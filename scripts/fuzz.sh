@@ -31,5 +31,6 @@ mkdir -p "$work/corpus"
 binary=$(find build-fuzz/tests/fuzz -maxdepth 1 -type f -name "fuzz_$target")
 # Standard error of the target closed (the readers name every bad file
 # there); the sanitizers' reports still come through.
-"$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
+LSAN_OPTIONS=suppressions=$PWD/tests/fuzz/lsan-suppressions.txt \
+  "$binary" -max_total_time="$seconds" -print_final_stats=1 -timeout=10 -rss_limit_mb=4096 \
   -close_fd_mask=2 -artifact_prefix="$work/" "$work/corpus" "$seeds"
