@@ -106,13 +106,15 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    GameWindow window;
+    openGameWindow(window, windowOptions(settings));
+
+    // After the window, whose failure ends the process at once: the bank's
+    // loader thread must not be running then. Loading never delays start-up.
     SoundBank soundBank;  // muted: never opened, so silent
     if (!settings.mute) createSoundBank(soundBank, data.dir);
     setMasterVolume(soundBank, static_cast<float>(settings.volume) / 100.0f);
     SoundSwitch sounds(soundBank, !settings.noMusic, !settings.noEffects);
-
-    GameWindow window;
-    openGameWindow(window, windowOptions(settings));
     glAlphaFunc(GL_GREATER, 0.5f);
 
     std::cout << glGetString(GL_VENDOR) << std::endl;

@@ -15,12 +15,15 @@
 // The music handle always reads back the volume last set, even when silent
 // and even for volumes below 0 (which play as silence).
 //
-// Start-up never waits for the music: its file is opened and its header
-// checked at once, then it is decoded whole on a thread of its own while
-// the game goes on. Its first use (beginFlightSounds) waits for that thread
-// if it has not ended; closing the bank stops it. The thread touches only
-// the file and its samples (no OpenAL, no state of the bank), and the game's
-// thread takes them only after joining it.
+// Start-up never waits for the sound: createSoundBank only starts a loader
+// thread, which opens the device and reads the eight files into OpenAL
+// buffers (with the context current on that thread alone) while the game
+// goes on. The first operation that needs OpenAL waits for the loader if it
+// has not ended (in the game, beginFlightSounds, seconds later); until then
+// setMasterVolume only records its value, and closing the bank stops the
+// loader. Without a device the effects are still read, so that a bad file
+// is named on any machine, and the music's header is checked (decoding it
+// all would only cost start-up time).
 //
 // Volumes are linear gains. What reaches OpenAL is the value clamped to
 // 0..1 (below 0, or NaN, is silence); the value as set is what reads back.
@@ -43,7 +46,7 @@
 
 #include "flight/SoundCues.h"
 
-struct SoundEngine;  // OpenAL device, context, buffers, voices, music thread; private
+struct SoundEngine;  // OpenAL device, context, buffers, voices, loader; private
 
 // Number of one-shot voices shared by the effects.
 constexpr int soundVoices = 16;
@@ -78,25 +81,25 @@ struct SoundBank final : SoundCues {
     void setMusicPosition(unsigned milliseconds) override;
 };
 
-// Opens the default device (or `deviceName` when given) and loads the eight
-// sources from `dataDir`. Never fails: what cannot be opened or decoded
-// stays silent and is named on standard error.
+// Starts opening the default device (or `deviceName` when given) and loading
+// the eight sources from `dataDir`, and returns at once. Never fails: what
+// cannot be opened or decoded stays silent and is named on standard error.
 // Each file is decoded whole into one OpenAL buffer (mono or stereo, 16-bit,
-// at most maxSoundDecodedBytes); the effects before this returns, the music
-// on its thread (its 134.5 s of stereo are 23.7 MB, held until OpenAL has
-// its copy). The files are read and checked even without a device.
-// Calling it again on a bank closes the bank's old engine first. The first
-// call in a process comes before any other OpenAL call of the process (it
-// sets OpenAL Soft's log level, which the library reads once).
+// at most maxSoundDecodedBytes; the music's 134.5 s of stereo are 23.7 MB,
+// held twice while OpenAL takes its copy). Calling it again on a bank
+// closes the bank's old engine first. The first call in a process comes
+// before any other OpenAL call of the process and before the process starts
+// threads (it sets OpenAL Soft's log level, which the library reads once).
 void createSoundBank(SoundBank& bank, const std::string& dataDir = "data",
                      const char* deviceName = nullptr);
 
-// Master volume of everything (the game sets 0.5).
+// Master volume of everything (the game sets 0.5). Never waits: while the
+// bank is loading, the value is kept and given to OpenAL once it has loaded.
 void setMasterVolume(SoundBank& bank, float volume);
 
 // Start of the flight: default volumes of the sources, then the music
 // started looping with its handle kept, then moved to 89650 ms. Waits for
-// the music's decoding when it has not yet ended.
+// the loading when it has not yet ended.
 // The music's volume becomes its default volume (1.0), as for any new play;
 // its position is set before the source starts, so the piece's opening is
 // never heard.
@@ -124,15 +127,16 @@ bool hasSoundDevice(const SoundBank& bank);
 // Effect voices playing `id` right now; soundCount counts every voice.
 int playingVoices(const SoundBank& bank, SoundId id = soundCount);
 
-// True while the music is still being decoded (beginFlightSounds would wait).
-bool musicLoading(const SoundBank& bank);
+// True while the bank is still loading (the next operation that needs
+// OpenAL would wait). Never waits itself.
+bool soundLoading(const SoundBank& bank);
 
 // Where OpenAL's playback of the music is, in seconds into the piece; -1
 // when no music plays (not started, no device or no music file).
 double musicSeconds(const SoundBank& bank);
 
-// Stops the music's decoding and every sound and releases the voices,
-// buffers, context and device (also done when the bank goes).
+// Stops the loading and every sound and releases the voices, buffers,
+// context and device (also done when the bank goes).
 // The bank is silent afterwards (engine null); `plays` and the music
 // handle's volume and position keep their values.
 void closeSoundBank(SoundBank& bank);

@@ -92,22 +92,23 @@ TEST(SoundBankCues, ReachTheBank) {
     EXPECT_EQ(bank.music.playPositionMs, 1234u);
 }
 
-// The music decodes on its own thread from the moment the bank is made.
-// Closing the bank, or making it anew, stops that thread; the flight waits
-// for it instead. (Under ThreadSanitizer these are the hand-overs to watch.)
-TEST(SoundBankMusic, ItsDecodingIsStoppedOrWaitedFor) {
+// The bank loads on its own thread from the moment it is made. Closing the
+// bank, or making it anew, stops that thread (here most likely while it
+// still reads the files); the flight waits for it instead. Under
+// ThreadSanitizer these are the hand-overs to watch.
+TEST(SoundBankLoading, IsStoppedOrWaitedFor) {
     SoundBank bank;
     createSoundBank(bank, "data", noDevice);
-    EXPECT_TRUE(musicLoading(bank));
-    createSoundBank(bank, "data", noDevice);  // the first engine closes mid-decoding
-    EXPECT_TRUE(musicLoading(bank));
+    createSoundBank(bank, "data", noDevice);  // the first engine closes
     closeSoundBank(bank);
-    EXPECT_FALSE(musicLoading(bank));
+    EXPECT_FALSE(soundLoading(bank));
 
     createSoundBank(bank, "data", noDevice);
+    setMasterVolume(bank, 0.5f);  // kept until loaded; never waits
     beginFlightSounds(bank);
-    EXPECT_FALSE(musicLoading(bank));
+    EXPECT_FALSE(soundLoading(bank));
     EXPECT_EQ(bank.music.playPositionMs, 89650u);
+    EXPECT_FALSE(hasSoundDevice(bank));
 }
 
 }  // namespace

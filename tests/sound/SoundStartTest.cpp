@@ -28,7 +28,7 @@ double correlation(const float* a, const float* b, size_t n) {
 
 // The game's own sounds, whose music takes a good part of a second to
 // decode: the flight starts the moment the bank is made, and waits for the
-// music, which then plays from 89.65 s into the piece as always.
+// loading, and the music then plays from 89.65 s into the piece as always.
 TEST_F(WaveOutput, AFlightStartedAtOnceWaitsForTheMusic) {
     for (const char* name : {"Vorlane.ogg", "bam.wav", "bonk.wav", "clap.wav", "snap.wav", "get.wav",
                              "motor.wav", "sonar.wav"}) {
@@ -43,16 +43,16 @@ TEST_F(WaveOutput, AFlightStartedAtOnceWaitsForTheMusic) {
     };
     const Seen seen = inChild([](SoundBank& bank) {
         Seen s{};
-        s.device = hasSoundDevice(bank);
-        s.loadingAtFlight = musicLoading(bank);
+        s.loadingAtFlight = soundLoading(bank);
         beginFlightSounds(bank);
-        s.loadingAfter = musicLoading(bank);
+        s.loadingAfter = soundLoading(bank);
+        s.device = hasSoundDevice(bank);
         const double start = s.atFlight = musicSeconds(bank);
         s.heard = waitFor([&] { return musicSeconds(bank) >= start + 0.6; });
         return s;
     });
     ASSERT_TRUE(seen.device) << "OpenAL Soft's wave writer did not open";
-    EXPECT_TRUE(seen.loadingAtFlight) << "the music was decoded before the flight: the case shows nothing";
+    EXPECT_TRUE(seen.loadingAtFlight) << "the bank had loaded before the flight: the case shows nothing";
     EXPECT_FALSE(seen.loadingAfter);
     EXPECT_GE(seen.atFlight, 89.649);
     EXPECT_LT(seen.atFlight, 89.65 + 5);
@@ -161,11 +161,15 @@ TEST_F(WaveOutput, TheDeviceIsClosedWhenTheBankGoes) {
         const pid_t pid = forkChild();
         if (pid == 0) {
             setenv("ALSOFT_LOGLEVEL", "2", 1);
+            // Waits for the loading: the device is open when the bank goes.
             if (destroyed) {
                 SoundBank bank;
                 createSoundBank(bank, data);
+                if (!hasSoundDevice(bank)) std::exit(3);
             } else {
-                createSoundBank(*new SoundBank, data);
+                SoundBank* bank = new SoundBank;
+                createSoundBank(*bank, data);
+                if (!hasSoundDevice(*bank)) std::exit(3);
             }
             std::exit(0);
         }
