@@ -106,11 +106,16 @@ void settle(GameWindow& window) {
     refit(window);
 }
 
-// Ready for the game to draw: into the canvas, or, without one, straight
-// into the picture's viewport with the bars around it cleared to black (the
-// clear colour is never set): a new back buffer holds anything there.
-void prepareFrame(const GameWindow& window) {
-    if (window.canvas.framebuffer != 0) {
+// Ready for the game to draw: into the canvas, or straight into the
+// picture's viewport with the bars around it cleared to black (the clear
+// colour is never set): a new back buffer holds anything there. At 1:1 the
+// canvas would only be copied pixel for pixel, so the game draws straight
+// into the window then, as it does without a canvas.
+void prepareFrame(GameWindow& window) {
+    const bool oneToOne =
+        window.screen.width == virtualScreenWidth && window.screen.height == virtualScreenHeight;
+    window.onCanvas = window.canvas.framebuffer != 0 && !oneToOne;
+    if (window.onCanvas) {
         beginCanvasFrame(window.canvas);
         return;
     }
@@ -137,7 +142,7 @@ void prepareFrame(const GameWindow& window) {
 void takeScreenshot(const GameWindow& window) {
     const ScreenRect& s = window.screen;
     const std::vector<uint8_t> picture =
-        window.canvas.framebuffer != 0
+        window.onCanvas
             ? sampleScreen(readCanvas(window.canvas), virtualScreenWidth, virtualScreenHeight)
             : sampleScreen(readBackBuffer(s), s.width, s.height);
     const std::string path = writeScreenshot(picture, window.options.screenshotDir);
@@ -247,7 +252,7 @@ void showFrame(GameWindow& window) {
         window.screenshotAsked = false;
         takeScreenshot(window);
     }
-    if (window.canvas.framebuffer != 0) {
+    if (window.onCanvas) {
         presentCanvas(window.canvas, window.framebufferWidth, window.framebufferHeight, window.screen);
     }
     glfwSwapBuffers(window.handle);

@@ -4,7 +4,8 @@
 //
 // The game draws its 640 x 480 screen off screen (platform/ScreenCanvas.h),
 // which is then drawn into one viewport, the 4:3 fit of the framebuffer
-// (game/ScreenFit.h), with black bars around it; the window can be resized
+// (game/ScreenFit.h), with black bars around it (when that viewport is
+// 640 x 480 itself the game draws straight into it); the window can be resized
 // at any time and sizes are taken from the framebuffer, so a high-density
 // display gets all its pixels. Full screen covers the monitor at the
 // desktop's own resolution (no video-mode switch) and hides the cursor, or,
@@ -60,7 +61,8 @@ struct GameWindow {
     int framebufferWidth = 0;
     int framebufferHeight = 0;
     ScreenRect screen;  // the picture's viewport in the framebuffer
-    ScreenCanvas canvas;  // where the game draws; none in classic
+    ScreenCanvas canvas;  // where the game draws when scaled; none in classic
+    bool onCanvas = false;  // this frame is drawn into the canvas
     // Keys seen since the last frame's end.
     bool toggleAsked = false;
     bool screenshotAsked = false;
