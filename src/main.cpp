@@ -135,12 +135,13 @@ int main(int argc, char** argv) {
     layers.top = makeImageTexture(dataPath(data.dir, "ST"));
     loadingFrame(window, font);  // both buffers now show the loading text
 
-    growWorld(worldRoot);
+    Octree world;  // a few megabytes, held for the run
+    growWorld(world);
     MissionState mission;  // collected flags all false
     auto image = std::make_unique<FrameImage>();
     FlightCastWork cast;
-    OctreeNode briefingRoot;
-    buildBriefingOctree(briefingRoot);
+    Octree briefing;
+    buildBriefingOctree(briefing);
     glfwSetTime(0.0);
 
     PlatformParts parts;
@@ -149,8 +150,8 @@ int main(int argc, char** argv) {
     parts.layers = layers;
     GlfwPlatform platform(window, parts, settings.invertPitch);
     GameState game;
-    game.world = &worldRoot;
-    game.briefing = &briefingRoot;
+    game.world = &world;
+    game.briefing = &briefing;
     game.image = image.get();
     game.cast = &cast;
     game.mission = &mission;

@@ -90,7 +90,7 @@ float thrustAndDrag(float speed, float thrust) {
     return s;
 }
 
-bool stepFlight(FlightState& flight, OctreeNode* world, SoundCues& sounds) {
+bool stepFlight(FlightState& flight, Octree* world, SoundCues& sounds) {
     const float h = stepLength;
     CameraFrame& cam = flight.camera;
     CraftState& craft = flight.craft;
@@ -123,17 +123,18 @@ bool stepFlight(FlightState& flight, OctreeNode* world, SoundCues& sounds) {
     updateSonar(mission, cam.pos, sounds);
 
     // 8. Collision with the cell of the candidate position.
-    OctreeNode* cell = locate(world, cand.x, cand.y, cand.z);
-    if (cell->leaf == nullptr) {
+    const Cell cell = locate(*world, cand.x, cand.y, cand.z);
+    const VoxelColor* leaf = leafOf(*world, cell);
+    if (leaf == nullptr) {
         cam.pos = cand;
     } else {
-        if (cell->leaf->flag == flagData) {
+        if (leaf->flag == flagData) {
             // The third data voxel ends the flight here and now.
-            if (pickUpDataVoxel(cell, mission, sounds)) return true;
+            if (pickUpDataVoxel(*world, cell, mission, sounds)) return true;
         } else {
             if (craft.speed > knockOutSpeed || craft.speed < -knockOutSpeed) {
                 sounds.playSound(soundBam);
-                removeVoxel(cell);
+                removeVoxel(*world, cell);
             }
             if (craft.speed > bonkSpeed || craft.speed < -bonkSpeed) {
                 sounds.playSound(soundBonk);

@@ -94,8 +94,8 @@ void readFlightControls(CraftState& craft, const Keys& keys, SoundCues& sounds);
 //   s = speed + thrust*h*h;  s > 0 ? s - s*s*2000*h*h : s + s*s*2000*h*h
 float thrustAndDrag(float speed, float thrust);
 
-// One step of length h on the world under `world` (see the list above).
+// One step of length h on the world `world` (see the list above).
 // Returns true when this step collected the third data voxel; the step then
 // stops at once: no bounce, no up vector, no glow decay, no clock advance,
 // and the camera frame keeps its values from before the step.
-bool stepFlight(FlightState& flight, OctreeNode* world, SoundCues& sounds);
+bool stepFlight(FlightState& flight, Octree* world, SoundCues& sounds);

@@ -40,9 +40,9 @@ void updateSonar(MissionState& mission, Vec3 position, SoundCues& sounds) {
     }
 }
 
-bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundCues& sounds) {
-    const int index = node->leaf->r;
-    removeVoxel(node);
+bool pickUpDataVoxel(Octree& world, Cell cell, MissionState& mission, SoundCues& sounds) {
+    const int index = leafOf(world, cell)->r;
+    removeVoxel(world, cell);
     // Only the three data voxels carry an index; a stray flagged record must
     // not write past the flags.
     if (index < dataVoxelCount) mission.collected[index] = true;

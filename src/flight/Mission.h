@@ -41,11 +41,11 @@ void beginMission(MissionState& mission);
 // purpose); from the start position that is about every 8.08 s.
 void updateSonar(MissionState& mission, Vec3 position, SoundCues& sounds);
 
-// The craft enters `node`, whose leaf is a data voxel (flag flagData, r its
-// index 0..2): removes it, sets its collected flag, plays `get` and rewinds
-// the music to 0 ms (at its current volume). Returns true when all three are
-// now collected, in whatever order they came.
-bool pickUpDataVoxel(OctreeNode* node, MissionState& mission, SoundCues& sounds);
+// The craft enters `cell` of `world`, whose leaf is a data voxel (flag
+// flagData, r its index 0..2): removes it, sets its collected flag, plays
+// `get` and rewinds the music to 0 ms (at its current volume). Returns true
+// when all three are now collected, in whatever order they came.
+bool pickUpDataVoxel(Octree& world, Cell cell, MissionState& mission, SoundCues& sounds);
 
 // End of every flight step: the ping glow fades by a factor 0.9.
 void decayGlow(MissionState& mission);

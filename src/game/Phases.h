@@ -25,8 +25,8 @@
 
 // Everything start-up made that the phases use; owned by the entry function.
 struct GameState {
-    OctreeNode* world = nullptr;
-    OctreeNode* briefing = nullptr;
+    Octree* world = nullptr;     // the grown world, changed by the flight
+    Octree* briefing = nullptr;  // the briefing octree, only read
     FrameImage* image = nullptr;
     FlightCastWork* cast = nullptr;  // the flight cast's buffers and workers
     MissionState* mission = nullptr;  // collected flags all false at start-up

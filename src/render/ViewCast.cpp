@@ -30,7 +30,7 @@ uint8_t flashLevel(double seconds) {
     return static_cast<uint8_t>(level > 255 ? 255 : level);
 }
 
-void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 right, Vec3 up,
+void castBriefingView(FrameImage& image, const Octree* briefing, Vec3 right, Vec3 up,
                       const ClockReader& clock) {
     for (int x = 0; x < FrameImage::width; ++x) {
         for (int y = 0; y < FrameImage::height; ++y) {
@@ -60,7 +60,7 @@ void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 ri
                 const float dx = sx * right.x + sy * up.x + r * 0.0f;
                 const float dy = sx * right.y + sy * up.y + r * 0.0f;
                 const float dz = sx * right.z + sy * up.z + r * 1.0f;
-                hit = castRay(briefingRoot, 0.251f, 0.251f, oz, dx, dy, dz);
+                hit = castRay(*briefing, 0.251f, 0.251f, oz, dx, dy, dz);
             }
 
             if (hit == nullptr) {
@@ -88,62 +88,106 @@ namespace {
 // Everything one flight-cast worker reads; shared read-only between workers.
 struct FlightFrame {
     FrameImage* image;
-    const OctreeNode* world;
+    const Octree* world;
     CameraFrame camera;
     float pingGlow;
-    uint8_t flash;            // flashing grey of this frame
-    const uint8_t* jitter;    // two remainders mod 100 per pixel, in cast order
+    uint8_t flash;  // flashing grey of this frame
 };
 
-// Columns go to the workers in strips of this many, dealt round-robin, so a
-// costly part of the view is shared out rather than landing on one worker.
+// Columns go to the workers in strips of this many, taken in turn as the
+// words for them are drawn, so a costly part of the view is shared out.
 constexpr int stripWidth = 8;
+constexpr int stripCount = FrameImage::width / stripWidth;
+constexpr size_t stripWords = size_t(stripWidth) * FrameImage::height * 2;
 
-// Casts the strips `worker`, `worker + workers`, ... Per-pixel state is
-// local, so workers on disjoint columns produce exactly the pixels of a
-// single-threaded cast.
-void castFlightStrips(const FlightFrame& f, int worker, int workers) {
+void drawStripJitter(uint8_t* jitter, int strip) {
+    uint8_t* j = jitter + static_cast<size_t>(strip) * stripWords;
+    for (size_t k = 0; k < stripWords; ++k) j[k] = static_cast<uint8_t>(mtRand.next() % 100u);
+}
+
+// Waits for the drawing thread to publish strip `strip`'s words. It is never
+// more than a strip or so ahead, so spinning briefly is the common case.
+void awaitStrip(const std::atomic<int>& drawn, int strip) {
+    for (int spins = 0; drawn.load(std::memory_order_acquire) <= strip; ++spins) {
+        if (spins > 64) std::this_thread::yield();
+    }
+}
+
+// Casts one strip of columns, in blocks of 2 x 2 pixels whose rays are
+// walked together. Per-pixel state is local, so strips cast on any thread in
+// any order give exactly the pixels of a single-threaded cast.
+void castStrip(const FlightFrame& f, const FlightCastWork& work, int strip) {
     FrameImage& image = *f.image;
     const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
     const bool glowing = f.pingGlow > 0.05f;
-    for (int x = 0; x < FrameImage::width; ++x) {
-        if ((x / stripWidth) % workers != worker) continue;
-        const uint8_t* j = f.jitter + static_cast<size_t>(x) * FrameImage::height * 2;
-        for (int y = 0; y < FrameImage::height; ++y, j += 2) {
-            uint8_t* p = image.texel(x, y);
-            const float sx = 2.0f * ((static_cast<float>(x) - static_cast<float>(j[0]) / 99.0f) /
-                                         320.0f - 0.5001f);
-            const float sy = 2.0f * ((static_cast<float>(y) - static_cast<float>(j[1]) / 99.0f) /
-                                         240.0f - 0.5001f);
-            const float w = 0.5f - sx * sx - sy * sy;
-
-            float r;
-            if (w <= 0.0f) {
-                // Outside the round window. r = w (not its root) feeds the glow,
-                // where 1 - r is then 1 or more.
-                writeTexel(p, 0, 0, 0, 0);
-                r = w;
-            } else {
-                r = std::sqrt(w);
-                const float dx = sx * right.x + sy * up.x + r * view.x;
-                const float dy = sx * right.y + sy * up.y + r * view.y;
-                const float dz = sx * right.z + sy * up.z + r * view.z;
-                const VoxelColor* hit = castRay(f.world, pos.x, pos.y, pos.z, dx, dy, dz);
-                if (hit == nullptr) {
+    const Octree& world = *f.world;
+    for (int x0 = strip * stripWidth; x0 < (strip + 1) * stripWidth; x0 += 2) {
+        for (int y0 = 0; y0 < FrameImage::height; y0 += 2) {
+            float r[4];
+            RayQuad quad;
+            int lanes = 0;
+            for (int l = 0; l < 4; ++l) {
+                const int x = x0 + (l & 1), y = y0 + (l >> 1);
+                const uint8_t* j = &work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2];
+                const float sx = work.columnSx[static_cast<size_t>(x) * 100 + j[0]];
+                const float sy = work.rowSy[static_cast<size_t>(y) * 100 + j[1]];
+                const float w = 0.5f - sx * sx - sy * sy;
+                if (w <= 0.0f) {
+                    // Outside the round window. r = w (not its root) feeds the
+                    // glow, where 1 - r is then 1 or more.
+                    r[l] = w;
+                    continue;
+                }
+                r[l] = std::sqrt(w);
+                quad.dx[l] = sx * right.x + sy * up.x + r[l] * view.x;
+                quad.dy[l] = sx * right.y + sy * up.y + r[l] * view.y;
+                quad.dz[l] = sx * right.z + sy * up.z + r[l] * view.z;
+                lanes |= 1 << l;
+            }
+            const VoxelColor* hits[4] = {};
+            if (lanes != 0) castRayQuad(world, pos, quad, lanes, hits);
+            for (int l = 0; l < 4; ++l) {
+                uint8_t* p = image.texel(x0 + (l & 1), y0 + (l >> 1));
+                if (!(lanes >> l & 1)) {
+                    writeTexel(p, 0, 0, 0, 0);
+                } else if (hits[l] == nullptr) {
                     writeTexel(p, 0, 6, 16, 255);
-                } else if (hit->flag == flagData) {
+                } else if (hits[l]->flag == flagData) {
                     writeTexel(p, f.flash, f.flash, f.flash, 255);
                 } else {
-                    copyRecord(p, *hit);
+                    copyRecord(p, *hits[l]);
+                }
+                if (glowing) {
+                    const float g = p[1];
+                    const float gain = std::min((1.0f - r[l]) * f.pingGlow, (255.0f - g) / 255.0f);
+                    p[1] = static_cast<uint8_t>(static_cast<int>(g + 255.0f * gain));
                 }
             }
-
-            if (glowing) {
-                const float g = p[1];
-                const float gain = std::min((1.0f - r) * f.pingGlow, (255.0f - g) / 255.0f);
-                p[1] = static_cast<uint8_t>(static_cast<int>(g + 255.0f * gain));
-            }
         }
+    }
+}
+
+struct FlightJob {
+    const FlightFrame* frame;
+    FlightCastWork* work;
+};
+
+// Worker 0 (the calling thread) draws every strip's words in order, then
+// joins the others in casting whatever strips are left.
+void runFlightWorker(void* context, int worker, int) {
+    const FlightJob& job = *static_cast<FlightJob*>(context);
+    FlightCastWork& work = *job.work;
+    if (worker == 0) {
+        for (int s = 0; s < stripCount; ++s) {
+            drawStripJitter(work.jitter.data(), s);
+            work.stripsDrawn.store(s + 1, std::memory_order_release);
+        }
+    }
+    for (;;) {
+        const int s = work.nextStrip.fetch_add(1, std::memory_order_relaxed);
+        if (s >= stripCount) return;
+        awaitStrip(work.stripsDrawn, s);
+        castStrip(*job.frame, work, s);
     }
 }
 
@@ -151,22 +195,31 @@ void castFlightStrips(const FlightFrame& f, int worker, int workers) {
 
 FlightCastWork::FlightCastWork(int threads)
     : threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
-      jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2) {}
+      jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2),
+      columnSx(static_cast<size_t>(FrameImage::width) * 100),
+      rowSy(static_cast<size_t>(FrameImage::height) * 100) {
+    // The screen coordinates as the cast would compute them from a pixel's
+    // index and remainder, once for every pair (the same float operations).
+    for (int x = 0; x < FrameImage::width; ++x) {
+        for (int j = 0; j < 100; ++j) {
+            columnSx[static_cast<size_t>(x) * 100 + j] =
+                2.0f * ((static_cast<float>(x) - static_cast<float>(j) / 99.0f) / 320.0f - 0.5001f);
+        }
+    }
+    for (int y = 0; y < FrameImage::height; ++y) {
+        for (int j = 0; j < 100; ++j) {
+            rowSy[static_cast<size_t>(y) * 100 + j] =
+                2.0f * ((static_cast<float>(y) - static_cast<float>(j) / 99.0f) / 240.0f - 0.5001f);
+        }
+    }
+}
 
-void castFlightView(FlightCastWork& work, FrameImage& image, const OctreeNode* world,
+void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
                     const CameraFrame& camera, float pingGlow, double simulatedClock) {
-    // Phase 1, on this thread: the frame's jitter words, drawn from the shared
-    // stream in pixel order (column by column), two per pixel. Only the
-    // remainders are kept.
-    for (uint8_t& j : work.jitter) j = static_cast<uint8_t>(mtRand.next() % 100u);
-
-    // Phase 2: the rays, on strips of columns shared among the workers.
-    FlightFrame frame{&image, world, camera, pingGlow, flashLevel(simulatedClock),
-                      work.jitter.data()};
-    const int workers = std::min(work.threads, FrameImage::width / stripWidth);
-    work.crew.run(
-        [](void* context, int worker, int workers) {
-            castFlightStrips(*static_cast<FlightFrame*>(context), worker, workers);
-        },
-        &frame, workers);
+    const FlightFrame frame{&image, world, camera, pingGlow, flashLevel(simulatedClock)};
+    FlightJob job{&frame, &work};
+    work.stripsDrawn.store(0, std::memory_order_relaxed);
+    work.nextStrip.store(0, std::memory_order_relaxed);
+    // Starting the round publishes the reset counters to the workers.
+    work.crew.run(runFlightWorker, &job, std::min(work.threads, stripCount));
 }

@@ -13,6 +13,7 @@
 // lies 90 degrees off the view vector.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -36,17 +37,23 @@ uint8_t flashLevel(double seconds);
 // (0.251, 0.251, sin t - 1.5) with the camera's right and up and the fixed
 // forward (0, 0, 1), inside a rounded-square window, with grain 0..19 added
 // to every pixel in the window. Draws three words per pixel.
-void castBriefingView(FrameImage& image, const OctreeNode* briefingRoot, Vec3 right, Vec3 up,
+void castBriefingView(FrameImage& image, const Octree* briefing, Vec3 right, Vec3 up,
                       const ClockReader& clock);
 
 // The flight cast's working memory, held by its caller for the run: the
-// frame's jitter remainders and the crew of worker threads. `threads` is the
-// number of workers a frame is cast on (0: one per core).
+// frame's jitter remainders, the screen coordinate of every column and row
+// for each remainder, the strips' hand-over counters and the crew of worker
+// threads. `threads` is the number of workers a frame is cast on (0: one per
+// core).
 struct FlightCastWork {
     explicit FlightCastWork(int threads = 0);
 
     int threads;
     std::vector<uint8_t> jitter;  // two remainders mod 100 per pixel, in cast order
+    std::vector<float> columnSx;  // [x * 100 + j]: sx of column x with remainder j
+    std::vector<float> rowSy;     // [y * 100 + j]: sy of row y with remainder j
+    std::atomic<int> stripsDrawn{0};  // strips whose jitter is in `jitter`
+    std::atomic<int> nextStrip{0};    // the next strip a worker takes to cast
     CastCrew crew;
 };
 
@@ -54,8 +61,9 @@ struct FlightCastWork {
 // background very dark blue, data voxels flashing with the simulated clock,
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
 //
-// The words are drawn first, in pixel order, on the calling thread; the rays
-// are then cast on `work.threads` workers over strips of columns. The pixels
-// are the same for any number of threads.
-void castFlightView(FlightCastWork& work, FrameImage& image, const OctreeNode* world,
+// The words are drawn on the calling thread in pixel order, strip by strip
+// of columns; the other workers cast each strip as soon as its words are
+// drawn, and the calling thread joins them once it has drawn the last. The
+// pixels are the same for any number of threads.
+void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
                     const CameraFrame& camera, float pingGlow, double simulatedClock);

@@ -9,7 +9,8 @@
 // world has been generated.
 //
 // `next` is defined here, non-virtual, so it expands in place in the hot
-// loops (world generation, per-pixel jitter).
+// loops (world generation, per-pixel jitter). The refill tempers all 624
+// new words at once (a loop the compiler vectorises), so a draw is one load.
 #pragma once
 
 #include <cstdint>
@@ -26,26 +27,37 @@ public:
     // first draw after seeding refills.
     void seed(uint32_t s);
 
-    // The twist: regenerates all 624 words in place and rewinds to word 0.
-    void refill();
+    // The twist: regenerates all 624 words in place, tempers them into the
+    // words handed out, and rewinds to word 0.
+    void refill() { refillState(); }
 
     // The next tempered 32-bit word.
     uint32_t next() {
         if (position == stateSize) refill();
-        uint32_t y = state[position++];
-        y ^= y >> 11;
-        y ^= (y << 7) & 0x9D2C5680u;
-        y ^= (y << 15) & 0xEFC60000u;
-        y ^= y >> 18;
-        return y;
+        return tempered[position++];
     }
+
+    // Bulk access for a hot loop that draws a number of words it only
+    // learns as it reads them (the world's growth): the words the next
+    // draws would return, up to the next refill (refilling first if none
+    // are left), with their count. `skip(n)` then hands out n of them
+    // (n <= count) exactly as n draws would.
+    static const uint32_t* upcoming(int& count) {
+        if (position == stateSize) refillState();
+        count = stateSize - position;
+        return tempered + position;
+    }
+    static void skip(int n) { position += n; }
 
     // Index of the next word to hand out; 624 means used up. Exposed for
     // tests that check when refills happen.
     static int currentPosition() { return position; }
 
 private:
+    static void refillState();
+
     static inline uint32_t state[stateSize] = {};
+    static inline uint32_t tempered[stateSize] = {};  // state[k] tempered, since the last refill
     static inline int position = stateSize;
 };
 

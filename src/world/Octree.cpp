@@ -1,139 +1,102 @@
 #include "world/Octree.h"
 
-#include <cstddef>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <vector>
-
-#include "world/MTRand.h"
-
-OctreeNode worldRoot;
+#include <bitset>
+#include <cmath>
+#include <stdexcept>
 
 namespace {
 
-// Bump allocator for nodes and colour records. The world needs about 1.5
-// million nodes; allocating each from the heap would cost more than the
-// generation itself. Chunks are never released: nothing is freed while the
-// game runs.
-class Arena {
-public:
-    template <typename T>
-    T* make() {
-        static_assert(alignof(T) <= alignof(std::max_align_t), "arena alignment");
-        constexpr size_t align = alignof(T);
-        size_t offset = (used_ + align - 1) & ~(align - 1);
-        if (chunks_.empty() || offset + sizeof(T) > chunkSize) {
-            chunks_.emplace_back(new unsigned char[chunkSize]);
-            offset = 0;
-        }
-        used_ = offset + sizeof(T);
-        return reinterpret_cast<T*>(chunks_.back().get() + offset);
-    }
-    uint64_t bytes() const { return static_cast<uint64_t>(chunks_.size()) * chunkSize; }
-
-private:
-    static constexpr size_t chunkSize = size_t(4) << 20;
-    std::vector<std::unique_ptr<unsigned char[]>> chunks_;
-    size_t used_ = 0;
-};
-
-Arena& arena() {
-    static Arena instance;
-    return instance;
+uint32_t appendRecord(Octree& tree, VoxelColor c) {
+    if (tree.colours.size() >= maxSlots) throw std::length_error("octree: too many records");
+    tree.colours.push_back(c);
+    return static_cast<uint32_t>(tree.colours.size() - 1);
 }
 
-OctreeNode* newNode() { return arena().make<OctreeNode>(); }
-
-VoxelColor* newColor(uint8_t r, uint8_t g, uint8_t b, uint8_t flag) {
-    VoxelColor* c = arena().make<VoxelColor>();
-    *c = VoxelColor{r, g, b, flag};
-    return c;
+// Index of the record a node stands on, if it has one of its own; 0 (the
+// shared empty record, never a node's own) for a node with children or one
+// grown empty.
+uint32_t ownRecord(const Octree& tree, Cell cell) {
+    if (cell.depth == voxelDepth) return cell.slot;
+    const uint32_t word = tree.nodes[cell.slot];
+    return childMask(word) != 0 ? 0 : firstChild(word);
 }
 
-void clearChildren(OctreeNode& node) {
-    for (OctreeNode*& c : node.child) c = nullptr;
+uint64_t countBelow(const Octree& tree, uint32_t slot, int depth) {
+    if (depth == voxelDepth) return 1;
+    const uint32_t word = tree.nodes[slot];
+    const int children = static_cast<int>(std::bitset<8>(childMask(word)).count());
+    uint64_t n = 1;
+    for (int k = 0; k < children; ++k) n += countBelow(tree, firstChild(word) + k, depth + 1);
+    return n;
 }
 
 }  // namespace
 
-void generateOctree(OctreeNode& node, int depth, uint8_t r, uint8_t g, uint8_t b) {
-    if (depth > 9) {
-        node.leaf = newColor(r, g, b, flagSolid);
-        clearChildren(node);
-        return;
-    }
-    node.leaf = nullptr;
-    // Colour drift of this level's children: offset .. offset + range - 1.
-    const int offset = 4 * depth - 40;
-    const uint32_t range = static_cast<uint32_t>(8 * (10 - depth));
-    for (int i = 0; i < 8; ++i) {
-        const uint32_t presence = mtRand.next();
-        if ((presence & 1u) == 0) {
-            node.child[i] = nullptr;
-            continue;
-        }
-        OctreeNode* c = newNode();
-        node.child[i] = c;
-        const uint32_t tb = mtRand.next();
-        const uint32_t tg = mtRand.next();
-        const uint32_t tr = mtRand.next();
-        // Wraps modulo 256 on purpose: a channel is never clamped.
-        const uint8_t blue = static_cast<uint8_t>(b + offset + static_cast<int>(tb % range));
-        const uint8_t green = static_cast<uint8_t>(g + offset + static_cast<int>(tg % range));
-        const uint8_t red = static_cast<uint8_t>(r + offset + static_cast<int>(tr % range));
-        generateOctree(*c, depth + 1, red, green, blue);
-    }
-}
-
 uint32_t cellAddress(float c) {
+    // 2^31 and more, the infinities and NaN: the 64-bit conversion below
+    // would be undefined; the exact product's low 32 bits are 0 there.
+    if (!(std::fabs(c) < 2147483648.0f)) return 0;
     // The product is formed in float (2^32 is exact as a float), then
     // truncated toward zero to 64 bits; only the low 32 bits address.
     const float scaled = c * 4294967296.0f;
     return static_cast<uint32_t>(static_cast<int64_t>(scaled));
 }
 
-OctreeNode* locate(OctreeNode* root, float x, float y, float z) {
+Cell locate(const Octree& tree, float x, float y, float z) {
     const uint32_t X = cellAddress(x), Y = cellAddress(y), Z = cellAddress(z);
-    OctreeNode* node = root;
-    uint32_t mask = 0x80000000u;
-    // No depth limit: the invariant ends the descent within eleven levels.
-    for (;;) {
-        const int index = 4 * ((X & mask) != 0) + 2 * ((Y & mask) != 0) + ((Z & mask) != 0);
-        OctreeNode* next = node->child[index];
-        if (next == nullptr) return node;
-        node = next;
-        mask >>= 1;
+    Cell cell{tree.root, 0};
+    // No depth test but the voxel depth: the invariant ends the descent.
+    for (uint32_t mask = 0x80000000u; cell.depth < voxelDepth; mask >>= 1) {
+        const uint32_t word = tree.nodes[cell.slot];
+        const int octant = 4 * ((X & mask) != 0) + 2 * ((Y & mask) != 0) + ((Z & mask) != 0);
+        if ((childMask(word) >> octant & 1u) == 0) break;
+        cell = Cell{childSlot(word, octant), cell.depth + 1};
     }
+    return cell;
 }
 
-void placeDataVoxel(OctreeNode* root, int index, float x, float y, float z) {
-    OctreeNode* node = locate(root, x, y, z);
-    clearChildren(*node);
-    if (node->leaf != nullptr) {
-        node->leaf->r = static_cast<uint8_t>(index);
-        node->leaf->flag = flagData;
-    } else {
-        node->leaf = newColor(static_cast<uint8_t>(index), 0, 0, flagData);
+const VoxelColor* leafOf(const Octree& tree, Cell cell) {
+    const VoxelColor& c = tree.colours[ownRecord(tree, cell)];
+    return c.flag != flagEmpty ? &c : nullptr;
+}
+
+void placeDataVoxel(Octree& tree, int index, float x, float y, float z) {
+    const Cell cell = locate(tree, x, y, z);
+    const uint8_t r = static_cast<uint8_t>(index);
+    if (const uint32_t own = ownRecord(tree, cell)) {
+        VoxelColor& c = tree.colours[own];
+        c = c.flag != flagEmpty ? VoxelColor{r, c.g, c.b, flagData} : VoxelColor{r, 0, 0, flagData};
+        return;
     }
+    // A node with children, or one grown empty: its children (if any) are
+    // left unused where they lie.
+    tree.nodes[cell.slot] = makeWord(appendRecord(tree, VoxelColor{r, 0, 0, flagData}), 0);
 }
 
-void removeVoxel(OctreeNode* node) { node->leaf = nullptr; }
-
-void buildBriefingOctree(OctreeNode& root) {
-    clearChildren(root);
-    root.leaf = nullptr;
-    OctreeNode* cube = newNode();
-    clearChildren(*cube);
-    cube->leaf = newColor(255, 0, 0, flagData);
-    root.child[0] = cube;
+void removeVoxel(Octree& tree, Cell cell) {
+    if (const uint32_t own = ownRecord(tree, cell)) tree.colours[own].flag = flagEmpty;
 }
 
-uint64_t countNodes(const OctreeNode* node) {
-    if (node == nullptr) return 0;
-    uint64_t n = 1;
-    for (const OctreeNode* c : node->child) n += countNodes(c);
-    return n;
+Octree cubesAtOctants(const std::vector<OctantCube>& cubes) {
+    Octree tree;
+    uint32_t mask = 0;
+    VoxelColor byOctant[8] = {};
+    for (const OctantCube& c : cubes) {
+        mask |= 1u << c.octant;
+        byOctant[c.octant] = c.colour;
+    }
+    const uint32_t first = static_cast<uint32_t>(tree.nodes.size());
+    for (int i = 0; i < 8; ++i) {
+        if (mask >> i & 1u) tree.nodes.push_back(makeWord(appendRecord(tree, byOctant[i]), 0));
+    }
+    tree.nodes[tree.root] = makeWord(mask != 0 ? first : 0, mask);
+    return tree;
 }
 
-uint64_t arenaBytes() { return arena().bytes(); }
+void buildBriefingOctree(Octree& tree) { tree = cubesAtOctants({{0, {255, 0, 0, flagData}}}); }
+
+uint64_t countNodes(const Octree& tree) { return countBelow(tree, tree.root, 0); }
+
+uint64_t treeBytes(const Octree& tree) {
+    return tree.nodes.size() * sizeof(uint32_t) + tree.colours.size() * sizeof(VoxelColor);
+}

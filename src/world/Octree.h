@@ -1,40 +1,93 @@
-// The voxel world: the octree records, the seeded generator that grows the
-// world, the point lookup used for collisions and pick-ups, the placing of
-// the three data voxels, voxel removal and the one-voxel briefing octree.
+// The voxel world in its compact form: the octree over the unit cube, the
+// point lookup used for collisions and pick-ups, the placing of the three data
+// voxels, voxel removal and the one-cube briefing octree.
 //
-// Frame: a root spans the unit cube [0, 1]^3; a node at depth d spans a cube
-// of edge 2^-d. Child index = 4*X + 2*Y + Z, each bit set for the upper half
-// on that axis (bit 2 is x, bit 1 is y, bit 0 is z).
+// Frame: the root spans the unit cube [0, 1]^3; a node at depth d spans a
+// cube of edge 2^-d. Child index = 4*X + 2*Y + Z, each bit set for the upper
+// half on that axis (bit 2 is x, bit 1 is y, bit 0 is z).
 //
-// Invariant: a node whose `leaf` is non-null has no children. Generation and
-// placement keep it; `locate` and the traversal rely on it.
+// Form. A node above the voxel depth is one 32-bit word in `nodes`: the low
+// 8 bits are its child mask (bit i set: octant i exists), the upper 24 bits
+// the index of its first child; its children lie side by side in child-index
+// order, so child i is at first + (number of mask bits below i). A node's
+// children at depth `voxelDepth` lie in `colours` (they are records, with no
+// word of their own); all others in `nodes`. A word with an empty mask has
+// no children and its upper bits index its record in `colours`.
 //
-// Ownership: nodes and colour records come from an arena that is never
-// released; removal and placement only detach. The world root itself lives
-// in static storage (`worldRoot`).
+// A record whose flag is 0 means "no leaf": the node is empty space. Record 0
+// is that empty record, shared by every childless node grown empty; removal
+// clears the flag of the node's own record, so the node stays in the tree
+// (the lookup still finds it) and its neighbours keep their places.
+// Placement on a node with children clears its mask and gives it a new
+// record: its former children stay in the arrays, unused.
+//
+// Invariant: a node that has children has no leaf. Generation and placement
+// keep it; `locate` and the traversal rely on it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "world/Vec3.h"
 
 struct VoxelColor {
     uint8_t r, g, b;
-    uint8_t flag;  // flagSolid for an ordinary voxel, flagData for a flagged one
+    uint8_t flag;  // flagSolid, flagData, or flagEmpty (no leaf)
 };
 
 // Ordinary voxels carry 255 in `flag`, which the view copies as alpha.
 constexpr uint8_t flagSolid = 255;
 // Data voxels and the briefing cube; for a data voxel `r` is its index 0..2.
 constexpr uint8_t flagData = 1;
+// A record that stands for no leaf: the node's cube is empty.
+constexpr uint8_t flagEmpty = 0;
 
-struct OctreeNode {
-    OctreeNode* child[8];  // null: the octant is empty
-    VoxelColor* leaf;      // non-null: the node's whole cube is solid
+// Depth of the generated voxels: nodes there are records, never words.
+constexpr int voxelDepth = 10;
+
+// The 24-bit index of a word addresses at most this many nodes or records.
+constexpr uint32_t maxSlots = 1u << 24;
+
+struct Octree {
+    std::vector<uint32_t> nodes{0u};               // the root: no children, record 0
+    std::vector<VoxelColor> colours{VoxelColor{}};  // record 0: empty
+    uint32_t root = 0;                               // index of the root's word
 };
 
-// The world's root, static for the whole run.
-extern OctreeNode worldRoot;
+// A node as the lookup finds it: its depth and its slot (an index into
+// `nodes` above the voxel depth, into `colours` at it).
+struct Cell {
+    uint32_t slot;
+    int depth;
+};
+
+inline bool operator==(Cell a, Cell b) { return a.slot == b.slot && a.depth == b.depth; }
+inline bool operator!=(Cell a, Cell b) { return !(a == b); }
+
+inline uint32_t childMask(uint32_t word) { return word & 0xFFu; }
+inline uint32_t firstChild(uint32_t word) { return word >> 8; }
+inline uint32_t makeWord(uint32_t first, uint32_t mask) { return first << 8 | mask; }
+
+// childRank[mask][i]: the mask's bits below bit i, the place of child i
+// among the children. A table: the build targets every x86-64, where a
+// population count is a library call.
+struct ChildRanks {
+    uint8_t rank[256][8];
+    constexpr ChildRanks() : rank{} {
+        for (int m = 0; m < 256; ++m) {
+            for (int i = 0, n = 0; i < 8; ++i) {
+                rank[m][i] = static_cast<uint8_t>(n);
+                n += (m >> i) & 1;
+            }
+        }
+    }
+};
+inline constexpr ChildRanks childRanks{};
+
+// Slot of child `octant` of a node word whose mask holds it.
+inline uint32_t childSlot(uint32_t word, int octant) {
+    return firstChild(word) + childRanks.rank[childMask(word)][octant];
+}
 
 // Colour the world root starts from.
 constexpr uint8_t worldGrey = 127;
@@ -47,34 +100,47 @@ constexpr Vec3 dataVoxelPositions[dataVoxelCount] = {
     {0.544355f, 0.228584f, 0.840795f},
 };
 
-// Grows a random subtree in `node` (whose fields may be uninitialised) at
-// `depth`, inheriting the colour (r, g, b). Depth 10 nodes become voxels.
-// Draws from `mtRand`; the order of draws is the world's format: per node,
-// for each octant in order, a presence word, then (if present) blue, green,
-// red and the octant's whole subtree. Colours wrap modulo 256.
-void generateOctree(OctreeNode& node, int depth, uint8_t r, uint8_t g, uint8_t b);
+// The deepest existing node on the path of the point (the root when its
+// child on the path is missing). Coordinates outside [0, 1) wrap; any float
+// is accepted (see `cellAddress`).
+Cell locate(const Octree& tree, float x, float y, float z);
 
-// The deepest existing node on the path of the point (never null; the root
-// when its child on the path is missing). Coordinates outside [0, 1) wrap.
-OctreeNode* locate(OctreeNode* root, float x, float y, float z);
+// The node's solid record, or null when its cube is empty space or it has
+// children.
+const VoxelColor* leafOf(const Octree& tree, Cell cell);
 
-// Turns the node that `locate` finds for the point into data voxel `index`:
-// its children are dropped and its record gets r = index, flag = flagData.
-void placeDataVoxel(OctreeNode* root, int index, float x, float y, float z);
+// The node `locate` finds for the point becomes data voxel `index`: its
+// children are dropped; its record, if solid, keeps green and blue and gets
+// r = index, flag = flagData; otherwise it gets {index, 0, 0, flagData}.
+void placeDataVoxel(Octree& tree, int index, float x, float y, float z);
 
-// Empties the node's cube: clears its `leaf`. The node stays in the tree.
-void removeVoxel(OctreeNode* node);
+// Empties the node's cube: its record's flag becomes flagEmpty. The node
+// stays in the tree. Nothing happens to a node with children.
+void removeVoxel(Octree& tree, Cell cell);
 
-// The briefing octree: `root` gets one child, octant 0 ([0, 0.5)^3), a solid
-// cube with the record {255, 0, 0, flagData}, so the view draws it flashing.
-void buildBriefingOctree(OctreeNode& root);
+// A cube filling one octant of the root, with its record.
+struct OctantCube {
+    int octant;
+    VoxelColor colour;
+};
+
+// A tree whose root has solid cubes (depth 1, no children) at the given
+// octants and nothing else.
+Octree cubesAtOctants(const std::vector<OctantCube>& cubes);
+
+// The briefing octree: one child, octant 0 ([0, 0.5)^3), a solid cube with
+// the record {255, 0, 0, flagData}, so the view draws it flashing.
+void buildBriefingOctree(Octree& tree);
 
 // Converts a world coordinate to the 32-bit cell address used by `locate`:
-// the low 32 bits of trunc(c * 2^32) formed in float.
+// the low 32 bits of trunc(c * 2^32), the product formed in float. Defined
+// for every float: from 2^23 in magnitude on, the product is a multiple of
+// 2^32 and the address is 0; so it is for 2^31 and more (where the 64-bit
+// integer would overflow), for the infinities and for NaN.
 uint32_t cellAddress(float c);
 
-// Total node count below and including `node` (for tests and benchmarks).
-uint64_t countNodes(const OctreeNode* node);
+// Nodes in the tree (words and voxel records reachable from the root).
+uint64_t countNodes(const Octree& tree);
 
-// Bytes taken by the arena that holds generated nodes and records.
-uint64_t arenaBytes();
+// Bytes the tree's arrays hold (words and records in use).
+uint64_t treeBytes(const Octree& tree);

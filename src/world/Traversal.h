@@ -1,5 +1,5 @@
-// Ray-octree traversal: the first solid cube a ray meets in a tree over the
-// unit cube, found by the parametric top-down method.
+// Ray-octree traversal: the first solid cube a ray meets in a compact tree
+// over the unit cube, found by the parametric top-down method.
 //
 // The ray is mirrored so every direction component is non-negative; the
 // parameters at which it crosses the root's slab planes are computed once and
@@ -11,27 +11,44 @@
 // false; keep their exact forms: a ray whose direction holds NaN misses, and
 // a ray that only grazes the root (tmax == tmin) misses.
 //
-// Re-entrant: the mirror mask belongs to one ray and is passed down, so rays
-// may be cast from several threads at once (the tree is only read).
+// The walk makes the same decisions on the same floats as the recursion over
+// every octant it describes, so it meets the same record; it only spares the
+// work that cannot change the answer: an absent octant is stepped over
+// without being entered, a voxel child is settled in its parent, and the
+// mirror mask is a compile-time constant of one of eight walks.
+//
+// Re-entrant: the tree is only read, so rays may be cast from several
+// threads at once.
 #pragma once
 
 #include "world/Octree.h"
+#include "world/Vec3.h"
 
 // Octant numbering in the mirrored frame is the stored child index XOR the
 // mirror mask (bit 2 x, bit 1 y, bit 0 z; set where the ray was mirrored).
 
 // The first solid record along origin + t * direction, t >= 0 (a solid cube
 // that contains the origin is met at once), or null.
-const VoxelColor* castRay(const OctreeNode* root, float ox, float oy, float oz, float dx,
-                          float dy, float dz);
+const VoxelColor* castRay(const Octree& tree, float ox, float oy, float oz, float dx, float dy,
+                          float dz);
+
+// Four rays from one origin, their directions lane by lane.
+struct RayQuad {
+    float dx[4], dy[4], dz[4];
+};
+
+// Casts the rays of `quad` whose bit (1 << lane) is set in `lanes`: each
+// hits[lane] becomes the record castRay gives that ray (null for none);
+// other lanes are left alone. Rays whose direction components have the same
+// signs are walked together through the nodes they share, so neighbouring
+// pixels cost little more than one.
+void castRayQuad(const Octree& tree, Vec3 origin, const RayQuad& quad, int lanes,
+                 const VoxelColor* hits[4]);
 
 // A node's slab parameters on the three axes, lower and upper.
 struct SlabParams {
     float tx0, ty0, tz0, tx1, ty1, tz1;
 };
-
-// The recursive step: the first record met inside `node`, or null.
-const VoxelColor* visitSubtree(const SlabParams& t, const OctreeNode* node, int mirrorMask);
 
 // The octant (mirrored frame) through which the ray enters a node: the entry
 // plane is the one with the largest lower parameter, ties going to the later

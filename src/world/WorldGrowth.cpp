@@ -1,15 +1,124 @@
 #include "world/WorldGrowth.h"
 
-void generateWorld(OctreeNode& root) { generateOctree(root, 0, worldGrey, worldGrey, worldGrey); }
+#include <stdexcept>
 
-void plantDataVoxels(OctreeNode& root) {
-    for (int i = 0; i < dataVoxelCount; ++i) {
-        const Vec3& p = dataVoxelPositions[i];
-        placeDataVoxel(&root, i, p.x, p.y, p.z);
+#include "world/MTRand.h"
+
+namespace {
+
+// The arrays are reserved to what 24-bit indices address: only the pages
+// written become resident, and nothing is ever copied while growing.
+void reserveForGrowth(Octree& tree) {
+    tree.nodes.clear();
+    tree.colours.clear();
+    tree.nodes.reserve(maxSlots);
+    tree.colours.reserve(maxSlots);
+    tree.colours.push_back(VoxelColor{});  // record 0: empty
+}
+
+// Appends a block of a node's children; returns the index of the first.
+uint32_t appendBlock(std::vector<uint32_t>& to, const uint32_t* block, int count) {
+    const size_t first = to.size();
+    if (first + static_cast<size_t>(count) > maxSlots) throw std::length_error("world: too many nodes");
+    for (int i = 0; i < count; ++i) to.push_back(block[i]);
+    return static_cast<uint32_t>(first);
+}
+
+uint8_t drift(uint8_t c, int offset, uint32_t word, uint32_t range) {
+    // Wraps modulo 256 on purpose: a channel is never clamped.
+    return static_cast<uint8_t>(c + offset + static_cast<int>(word % range));
+}
+
+// The words a node just above the voxels draws: a presence word per octant
+// and, after each present one, its blue, green and red: 8 to 32 words.
+constexpr int voxelParentWords = 32;
+
+// A node just above the voxel depth, its voxels grown from the next words
+// of the current block of the stream when 32 are left in it: the presence
+// bit decides how far the reading goes on rather than whether anything is
+// done, so the coin flips of the presence words cost no mispredicted
+// branches. The words are then handed out as so many draws.
+uint32_t growVoxels(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
+    constexpr int depth = voxelDepth - 1;
+    constexpr int offset = 4 * depth - 40;
+    constexpr uint32_t range = 8 * (10 - depth);
+    VoxelColor block[8] = {};
+    uint32_t mask = 0;
+    int count = 0;
+    int available;
+    const uint32_t* words = MTRand_int32::upcoming(available);
+    if (available >= voxelParentWords) {
+        int used = 0;
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t present = words[used] & 1u;
+            const uint32_t tb = words[used + 1], tg = words[used + 2], tr = words[used + 3];
+            block[count] = VoxelColor{drift(r, offset, tr, range), drift(g, offset, tg, range),
+                                      drift(b, offset, tb, range), flagSolid};
+            count += static_cast<int>(present);
+            mask |= present << i;
+            used += 1 + 3 * static_cast<int>(present);
+        }
+        MTRand_int32::skip(used);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            if ((mtRand.next() & 1u) == 0) continue;
+            const uint32_t tb = mtRand.next(), tg = mtRand.next(), tr = mtRand.next();
+            block[count++] = VoxelColor{drift(r, offset, tr, range), drift(g, offset, tg, range),
+                                        drift(b, offset, tb, range), flagSolid};
+            mask |= 1u << i;
+        }
+    }
+    if (count == 0) return 0;  // grown empty: no children, record 0
+    // All eight written, the absent ones then cut off: no loop on the count.
+    const size_t first = tree.colours.size();
+    if (first + 8 > maxSlots) throw std::length_error("world: too many voxels");
+    for (const VoxelColor& c : block) tree.colours.push_back(c);
+    tree.colours.resize(first + static_cast<size_t>(count));
+    return makeWord(static_cast<uint32_t>(first), mask);
+}
+
+// Grows the subtree of a node at `Depth` (below the voxel depth) with the
+// inherited colour; returns its word. The depth is a template parameter so
+// the remainders are by constants.
+template <int Depth>
+uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
+    if constexpr (Depth + 1 == voxelDepth) {
+        return growVoxels(tree, r, g, b);
+    } else {
+        constexpr int offset = 4 * Depth - 40;
+        constexpr uint32_t range = 8 * (10 - Depth);
+        uint32_t block[8];
+        uint32_t mask = 0;
+        int count = 0;
+        for (int i = 0; i < 8; ++i) {
+            if ((mtRand.next() & 1u) == 0) continue;
+            const uint32_t tb = mtRand.next(), tg = mtRand.next(), tr = mtRand.next();
+            block[count++] = growNode<Depth + 1>(tree, drift(r, offset, tr, range),
+                                                 drift(g, offset, tg, range),
+                                                 drift(b, offset, tb, range));
+            mask |= 1u << i;
+        }
+        if (count == 0) return 0;  // grown empty: no children, record 0
+        return makeWord(appendBlock(tree.nodes, block, count), mask);
     }
 }
 
-void growWorld(OctreeNode& root) {
-    generateWorld(root);
-    plantDataVoxels(root);
+}  // namespace
+
+void generateWorld(Octree& tree) {
+    reserveForGrowth(tree);
+    const uint32_t rootWord = growNode<0>(tree, worldGrey, worldGrey, worldGrey);
+    tree.root = appendBlock(tree.nodes, &rootWord, 1);
+}
+
+void plantDataVoxels(Octree& tree) {
+    for (int i = 0; i < dataVoxelCount; ++i) {
+        const Vec3& p = dataVoxelPositions[i];
+        placeDataVoxel(tree, i, p.x, p.y, p.z);
+    }
+}
+
+void growWorld(Octree& tree) {
+    generateWorld(tree);
+    plantDataVoxels(tree);
 }

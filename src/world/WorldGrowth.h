@@ -4,6 +4,17 @@
 // The generator is seeded once with `worldSeed` before anything draws from
 // it; growing the world from the root's grey draws `worldGrowthWords` words,
 // after which the three data voxels are planted (placement draws nothing).
+//
+// The order of draws is the world's format: per node, for each octant in
+// order, a presence word (bit 0), then, if present, blue, green and red
+// words and the octant's whole subtree. Each child's colour drifts from its
+// parent's by offset + (word mod range) per channel, offset = 4*depth - 40
+// and range = 8*(10 - depth) at the parent's depth, wrapping modulo 256.
+// Nodes at depth 10 are voxels.
+//
+// The compact form is written in one pass: a node's children are written
+// side by side once its eighth presence word is drawn, so every block
+// follows the blocks of its descendants and the root's word comes last.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +27,13 @@ constexpr uint32_t worldSeed = 14;
 // stream; the next word after them is the first jitter word of the game.
 constexpr uint64_t worldGrowthWords = 7408006;
 
-// Generates the world into `root` from the generator's current state.
-void generateWorld(OctreeNode& root);
+// Generates the world into `tree` (whatever it held) from the generator's
+// current state. Throws std::length_error should the world outgrow the
+// 24-bit indices (the seeded world uses about a fifteenth of them).
+void generateWorld(Octree& tree);
 
 // Turns the cells at the three data voxel positions into data voxels.
-void plantDataVoxels(OctreeNode& root);
+void plantDataVoxels(Octree& tree);
 
 // Both, in the game's order: what start-up does after "LOADING...".
-void growWorld(OctreeNode& root);
+void growWorld(Octree& tree);

@@ -45,12 +45,12 @@ TEST(Collision, SolidHitsAtAndAroundTheThresholds) {
         const CameraFrame before = f.camera;
         CountedSounds sounds;
 
-        EXPECT_FALSE(stepFlight(f, &world.root, sounds));
+        EXPECT_FALSE(stepFlight(f, &world.tree, sounds));
 
         EXPECT_EQ(sounds.plays[soundBam], c.bam ? 1 : 0);
         EXPECT_EQ(sounds.plays[soundBonk], c.bonk ? 1 : 0);
-        EXPECT_EQ(world.cube.leaf == nullptr, c.bam) << "voxel removed";
-        EXPECT_EQ(world.root.child[1], &world.cube) << "the node itself stays";
+        EXPECT_EQ(world.leaf() == nullptr, c.bam) << "voxel removed";
+        EXPECT_EQ(world.cube().depth, 1) << "the node itself stays";
         EXPECT_EQ(f.craft.speed, -c.hitSpeed * 0.5f);
         EXPECT_TRUE(sameVec(f.camera.pos, before.pos));
         EXPECT_TRUE(sameVec(f.camera.view, before.view));
@@ -66,7 +66,7 @@ TEST(Collision, MissingTheCubeMovesTheCraft) {
     // Same speed and place, but facing away: it moves off, nothing is hit.
     FlightState f = craftAt(besideCube, 0.01567f, mission, -1);
     CountedSounds sounds;
-    stepFlight(f, &world.root, sounds);
+    stepFlight(f, &world.tree, sounds);
     EXPECT_LT(f.camera.pos.z, besideCube.z);
     EXPECT_GT(f.craft.speed, 0.0f);
     EXPECT_EQ(sounds.plays[soundBonk], 0);
@@ -77,8 +77,8 @@ TEST(Collision, AfterAKnockOutTheCraftFliesThroughTheGap) {
     MissionState mission;
     FlightState f = craftAt(besideCube, 0.01567f, mission);
     CountedSounds sounds;
-    stepFlight(f, &world.root, sounds);
-    ASSERT_EQ(world.cube.leaf, nullptr);
+    stepFlight(f, &world.tree, sounds);
+    ASSERT_EQ(world.leaf(), nullptr);
     ASSERT_LT(f.craft.speed, 0.0f);
 
     // Thrust turns the craft round: it backs off, comes again and enters
@@ -86,7 +86,7 @@ TEST(Collision, AfterAKnockOutTheCraftFliesThroughTheGap) {
     float deepest = f.camera.pos.z;
     for (int step = 0; step < 600; ++step) {
         readFlightControls(f.craft, keysOf("W"), sounds);
-        stepFlight(f, &world.root, sounds);
+        stepFlight(f, &world.tree, sounds);
         deepest = std::fmax(deepest, f.camera.pos.z);
     }
     EXPECT_GT(f.craft.speed, 0.015f);
@@ -107,9 +107,9 @@ TEST(Collision, DataVoxelIsCollectedAndBouncedOff) {
         CountedSounds sounds;
         sounds.musicPositionMs = 4321;
 
-        EXPECT_FALSE(stepFlight(f, &world.root, sounds));
+        EXPECT_FALSE(stepFlight(f, &world.tree, sounds));
 
-        EXPECT_EQ(world.cube.leaf, nullptr);
+        EXPECT_EQ(world.leaf(), nullptr);
         EXPECT_TRUE(mission.collected[2]);
         EXPECT_FALSE(mission.collected[0] || mission.collected[1]);
         EXPECT_EQ(sounds.plays[soundGet], 1);
@@ -128,7 +128,7 @@ TEST(Collision, AVeryGentleTouchStillCollects) {
     // From the last float below the cube's face at 1e-5 per second.
     FlightState f = craftAt({0.25f, 0.25f, std::nextafter(0.5f, 0.0f)}, 1e-5f, mission);
     CountedSounds sounds;
-    stepFlight(f, &world.root, sounds);
+    stepFlight(f, &world.tree, sounds);
     EXPECT_TRUE(mission.collected[0]);
     EXPECT_EQ(sounds.plays[soundGet], 1);
     EXPECT_LT(f.craft.speed, 0.0f);
@@ -150,9 +150,9 @@ TEST(Collision, TheThirdDataVoxelEndsTheStepAtOnce) {
     const CameraFrame before = f.camera;
     CountedSounds sounds;
 
-    EXPECT_TRUE(stepFlight(f, &world.root, sounds));
+    EXPECT_TRUE(stepFlight(f, &world.tree, sounds));
 
-    EXPECT_EQ(world.cube.leaf, nullptr);
+    EXPECT_EQ(world.leaf(), nullptr);
     EXPECT_TRUE(mission.collected[1]);
     EXPECT_EQ(sounds.plays[soundGet], 1);
     EXPECT_EQ(sounds.musicPositionMs, 0u);

@@ -32,7 +32,7 @@ TEST(Flight, WithNoKeysTheCraftHangsStillAndSilent) {
     // Up to the first sonar ping (step 334) nothing at all may sound.
     for (int step = 1; step <= 333; ++step) {
         readFlightControls(f.craft, Keys{}, sounds);
-        ASSERT_FALSE(stepFlight(f, &world.root, sounds));
+        ASSERT_FALSE(stepFlight(f, &world.tree, sounds));
         clock += static_cast<double>(stepLength);
         ASSERT_TRUE(sameVec(f.camera.pos, startFrame.pos)) << "step " << step;
         ASSERT_TRUE(sameVec(f.camera.view, startFrame.view)) << "step " << step;
@@ -61,8 +61,8 @@ TEST(Flight, FullThrustApproachesTheTopSpeedFromBelow) {
     for (int step = 1; step <= 3600; ++step) {
         readFlightControls(w.craft, keysOf("W"), sounds);
         readFlightControls(s.craft, keysOf("S"), sounds);
-        stepFlight(w, &world.root, sounds);
-        stepFlight(s, &world.root, sounds);
+        stepFlight(w, &world.tree, sounds);
+        stepFlight(s, &world.tree, sounds);
         const float v = w.craft.speed;
         ASSERT_EQ(s.craft.speed, -v) << "step " << step;
         ASSERT_GE(v, prev) << "step " << step;  // never overshoots and falls back
@@ -92,7 +92,7 @@ TEST(Flight, DragAloneSlowsWithoutChangingSign) {
         CountedSounds sounds;
         float prev = start;
         for (int step = 0; step < 20000; ++step) {
-            stepFlight(f, &world.root, sounds);
+            stepFlight(f, &world.tree, sounds);
             const float v = f.craft.speed;
             ASSERT_NE(v, 0.0f) << "step " << step;
             ASSERT_EQ(std::signbit(v), std::signbit(start)) << "step " << step;
@@ -118,7 +118,7 @@ TEST(Flight, EachInputTurnsTheFrameItsWay) {
         FlightState f = startedFlight(mission);
         CountedSounds sounds;
         readFlightControls(f.craft, keysOf(c.keys), sounds);
-        stepFlight(f, &world.root, sounds);
+        stepFlight(f, &world.tree, sounds);
 
         const double a = static_cast<double>(stepLength);
         const float cosA = static_cast<float>(std::cos(a));
@@ -156,7 +156,7 @@ TEST(Flight, SteeringKeepsTheFrameOrthonormal) {
     const char* script[] = {"LU", "RD", "LD", "RU", "U", "L", "WLU", "SRD"};
     for (int step = 0; step < 1600; ++step) {
         readFlightControls(f.craft, keysOf(script[(step / 100) % 8]), sounds);
-        stepFlight(f, &world.root, sounds);
+        stepFlight(f, &world.tree, sounds);
         const CameraFrame& c = f.camera;
         ASSERT_NEAR(dot(c.view, c.up), 0.0f, 1e-5f) << "step " << step;
         ASSERT_NEAR(dot(c.view, c.right), 0.0f, 1e-5f) << "step " << step;
@@ -193,7 +193,7 @@ TEST(Flight, MotorSoundsEveryTenthOfTravel) {
         FlightState f = craftAt(startFrame.pos, c.speed, mission);
         f.craft.motorTravel = c.travel;
         CountedSounds sounds;
-        stepFlight(f, &world.root, sounds);
+        stepFlight(f, &world.tree, sounds);
         EXPECT_EQ(sounds.plays[soundMotor], c.motors);
         EXPECT_NEAR(f.craft.motorTravel, c.travelAfter, 2e-6f);
     }
@@ -223,7 +223,7 @@ TEST(Flight, SonarListensFromThePositionBeforeTheMove) {
                                 mission, c.viewSign);
         mission.sonarTimer = c.timerAfterStep - stepLength;
         CountedSounds sounds;
-        stepFlight(f, &world.root, sounds);
+        stepFlight(f, &world.tree, sounds);
         EXPECT_EQ(sounds.plays[soundSonar], c.pings);
         EXPECT_NE(f.camera.pos.z, target.z - 0.05f);  // it did move
     }

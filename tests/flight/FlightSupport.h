@@ -31,21 +31,20 @@ inline Keys keysOf(const std::string& held) {
 
 // A world with nothing in it: every lookup ends at the root, which is empty.
 struct EmptyWorld {
-    OctreeNode root{};
+    Octree tree;
 };
 
 // A world whose only content is one cube, the root's octant 1: x and y in
 // [0, 0.5), z in [0.5, 1). Its record is solid unless made a data voxel.
 struct OneCubeWorld {
-    OctreeNode root{};
-    OctreeNode cube{};
-    VoxelColor color{10, 20, 30, flagSolid};
+    Octree tree = cubesAtOctants({{1, {10, 20, 30, flagSolid}}});
 
-    OneCubeWorld() {
-        root.child[1] = &cube;
-        cube.leaf = &color;
+    void makeDataVoxel(int index) {
+        tree = cubesAtOctants({{1, {static_cast<uint8_t>(index), 0, 0, flagData}}});
     }
-    void makeDataVoxel(int index) { color = VoxelColor{static_cast<uint8_t>(index), 0, 0, flagData}; }
+    // The cube's node, found at its centre; still the cube after a knock-out.
+    Cell cube() const { return locate(tree, 0.25f, 0.25f, 0.75f); }
+    const VoxelColor* leaf() const { return leafOf(tree, cube()); }
 };
 
 // Just below the cube's lower z face, in the middle of it.

@@ -108,17 +108,13 @@ TEST(Sonar, PingSetsTheMusicFromTheDistance) {
     }
 }
 
-// Three data voxels in three octants of a hand-made world.
+// Three data voxels in three octants of a hand-made world: voxel i in octant
+// 2i + 1 (1, 3, 5).
 struct ThreeDataVoxels {
-    OctreeNode root{};
-    OctreeNode cell[3]{};
-    VoxelColor color[3];
-    ThreeDataVoxels() {
-        for (int i = 0; i < 3; ++i) {
-            color[i] = VoxelColor{static_cast<uint8_t>(i), 0, 0, flagData};
-            cell[i].leaf = &color[i];
-            root.child[2 * i + 1] = &cell[i];
-        }
+    Octree tree = cubesAtOctants({{1, {0, 0, 0, flagData}}, {3, {1, 0, 0, flagData}}, {5, {2, 0, 0, flagData}}});
+    Cell cell(int i) const {
+        const int octant = 2 * i + 1;
+        return locate(tree, (octant & 4) ? 0.75f : 0.25f, (octant & 2) ? 0.75f : 0.25f, 0.75f);
     }
 };
 
@@ -134,9 +130,11 @@ TEST(PickUp, AnyOrderAndOnlyTheThirdCompletes) {
         for (int k = 0; k < 3; ++k) {
             const int i = order[k];
             sounds.musicPositionMs = 5000;
-            EXPECT_EQ(pickUpDataVoxel(&world.cell[i], mission, sounds), k == 2);
-            EXPECT_EQ(world.cell[i].leaf, nullptr);
-            EXPECT_EQ(world.root.child[2 * i + 1], &world.cell[i]);
+            const Cell cell = world.cell(i);
+            ASSERT_NE(leafOf(world.tree, cell), nullptr);
+            EXPECT_EQ(pickUpDataVoxel(world.tree, cell, mission, sounds), k == 2);
+            EXPECT_EQ(leafOf(world.tree, cell), nullptr);
+            EXPECT_EQ(world.cell(i), cell);  // the node stays, empty
             EXPECT_TRUE(mission.collected[i]);
             EXPECT_EQ(std::count(mission.collected.begin(), mission.collected.end(), true), k + 1);
             EXPECT_EQ(sounds.plays[soundGet], k + 1);
@@ -149,13 +147,12 @@ TEST(PickUp, AnyOrderAndOnlyTheThirdCompletes) {
 TEST(PickUp, AFlaggedRecordWithoutADataIndexCollectsNothing) {
     // The briefing cube's record (r = 255) carries the same flag; were one
     // ever met in the world it must not write past the three flags.
-    VoxelColor stray{255, 0, 0, flagData};
-    OctreeNode node{};
-    node.leaf = &stray;
+    Octree tree = cubesAtOctants({{0, {255, 0, 0, flagData}}});
+    const Cell cell = locate(tree, 0.25f, 0.25f, 0.25f);
     MissionState mission;
     CountedSounds sounds;
-    EXPECT_FALSE(pickUpDataVoxel(&node, mission, sounds));
-    EXPECT_EQ(node.leaf, nullptr);
+    EXPECT_FALSE(pickUpDataVoxel(tree, cell, mission, sounds));
+    EXPECT_EQ(leafOf(tree, cell), nullptr);
     EXPECT_EQ(std::count(mission.collected.begin(), mission.collected.end(), true), 0);
 }
 

@@ -12,32 +12,24 @@ namespace {
 
 // The world as the game grows it, shared by the binary. The scripted flight
 // changes it (knock-outs); nothing else here looks at what it changes.
-OctreeNode* generatedWorld() { return worldWithDataVoxels(); }
+Octree* generatedWorld() { return worldWithDataVoxels(); }
 
 TEST(WorldFlight, StartPositionLiesInEmptySpaceAtDepthSeven) {
-    OctreeNode* root = generatedWorld();
+    const Octree& world = *generatedWorld();
     CameraFrame cam;
     CraftState craft;
     beginFlight(cam, craft);
-    const uint32_t X = cellAddress(cam.pos.x), Y = cellAddress(cam.pos.y), Z = cellAddress(cam.pos.z);
-    OctreeNode* node = root;
-    int depth = 0;
-    for (uint32_t mask = 0x80000000u;; mask >>= 1) {
-        const int index = 4 * ((X & mask) != 0) + 2 * ((Y & mask) != 0) + ((Z & mask) != 0);
-        if (node->child[index] == nullptr) break;
-        node = node->child[index];
-        ++depth;
-    }
-    EXPECT_EQ(depth, 7);
-    EXPECT_EQ(locate(root, cam.pos.x, cam.pos.y, cam.pos.z), node);
-    EXPECT_EQ(node->leaf, nullptr);
+    const Cell cell = locate(world, cam.pos.x, cam.pos.y, cam.pos.z);
+    EXPECT_EQ(cell.depth, 7);
+    EXPECT_NE(childMask(world.nodes[cell.slot]), 0u);  // a node with children...
+    EXPECT_EQ(leafOf(world, cell), nullptr);           // ...the point's octant empty
 }
 
 // At rest at the start the sonar hears data voxel 1 (squared distance
 // 0.0505): first ping at step 334 (5.57 s), then every 150*d + 0.5 = 8.08 s,
 // each setting the music to 0.5.
 TEST(WorldFlight, AtRestTheSonarPingsEveryEightSeconds) {
-    OctreeNode* root = generatedWorld();
+    Octree* root = generatedWorld();
     MissionState mission;
     FlightState f = startedFlight(mission);
     CountedSounds sounds;
@@ -81,7 +73,7 @@ const ScriptLeg script[] = {
 };
 
 TEST(WorldFlight, ScriptedFlightRegression) {
-    OctreeNode* root = generatedWorld();
+    Octree* root = generatedWorld();
     MissionState mission;
     FlightState f = startedFlight(mission);
     CountedSounds sounds;

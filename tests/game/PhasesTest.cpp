@@ -20,8 +20,8 @@ constexpr double frameTime = 0.125;
 // A small game: an empty world (casts are quick) unless a test plants a data
 // voxel, the real briefing octree.
 struct SmallGame {
-    OctreeNode world{};
-    OctreeNode briefing{};
+    Octree world;
+    Octree briefing;
     FrameImage image;
     MissionState mission;
     CountedSounds sounds;
@@ -39,7 +39,7 @@ struct SmallGame {
     // The whole world one data voxel (index 2) and the other two already
     // collected: the first flight step ends the mission.
     void lastDataVoxelEverywhere() {
-        placeDataVoxel(&world, 2, 0.1f, 0.1f, 0.1f);
+        placeDataVoxel(world, 2, 0.1f, 0.1f, 0.1f);
         mission.collected = {true, true, false};
     }
 };

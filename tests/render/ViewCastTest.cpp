@@ -15,15 +15,12 @@ namespace {
 
 // A root with the same record in chosen octants.
 struct Tree {
-    OctreeNode root{};
-    OctreeNode kids[8]{};
-    VoxelColor colour;
+    Octree tree;
 
-    Tree(VoxelColor c, std::initializer_list<int> octants) : colour(c) {
-        for (int i : octants) {
-            kids[i].leaf = &colour;
-            root.child[i] = &kids[i];
-        }
+    Tree(VoxelColor c, std::initializer_list<int> octants) {
+        std::vector<OctantCube> cubes;
+        for (int i : octants) cubes.push_back({i, c});
+        tree = cubesAtOctants(cubes);
     }
 };
 
@@ -47,7 +44,7 @@ void forEachPixel(Fn fn) {
 }  // namespace
 
 TEST(FlightCast, RoundWindowBackgroundAndGlow) {
-    OctreeNode empty{};
+    Octree empty;
     for (float glow : {0.0f, 0.05f, 1.0f}) {
         FrameImage image;
         mtRand.seed(7);
@@ -84,7 +81,7 @@ TEST(FlightCast, FlashingDataVoxelsAreGreyWithTheSimulatedClock) {
     for (double clock : {0.0, 0.3, M_PI / 8.0}) {
         FrameImage image;
         FlightCastWork work;
-        castFlightView(work, image, &data.root, lookingUpZ, 0.0f, clock);
+        castFlightView(work, image, &data.tree, lookingUpZ, 0.0f, clock);
         const uint8_t level = flashLevel(clock);
         const uint8_t* centre = image.texel(160, 120);
         EXPECT_EQ(centre[0], level);
@@ -105,7 +102,7 @@ TEST(FlightCast, ImageIsUpright) {
         Tree tree(VoxelColor{200, 100, 50, flagSolid}, c.octants);
         FrameImage image;
         FlightCastWork work;
-        castFlightView(work, image, &tree.root, lookingUpZ, 0.0f, 0.0);
+        castFlightView(work, image, &tree.tree, lookingUpZ, 0.0f, 0.0);
         int hits = 0;
         forEachPixel([&](int x, int y) {
             if (image.texel(x, y)[0] != 200) return;
@@ -122,7 +119,7 @@ TEST(FlightCast, ImageIsUpright) {
 }
 
 TEST(FlightCast, StartFrameViewIsPinned) {
-    OctreeNode* world = worldWithDataVoxels();
+    const Octree* world = worldWithDataVoxels();
     // The stream as start-up leaves it: generation drew 7,408,006 words.
     mtRand.seed(worldSeed);
     for (uint64_t i = 0; i < worldGrowthWords; ++i) mtRand.next();
@@ -142,7 +139,7 @@ TEST(FlightCast, StartFrameViewIsPinned) {
 }
 
 TEST(FlightCast, PixelsDoNotDependOnTheNumberOfThreads) {
-    OctreeNode* world = worldWithDataVoxels();
+    const Octree* world = worldWithDataVoxels();
     const CameraFrame deep = {{0.52f, 0.49f, 0.47f}, {0, 1, 0}, {0, 0, 1}, {1, 0, 0}};
     FrameImage reference;
     mtRand.seed(3);
@@ -160,7 +157,7 @@ TEST(FlightCast, PixelsDoNotDependOnTheNumberOfThreads) {
 TEST(BriefingCast, GrainSaturatesAndTheRingIsNeverHit) {
     Tree bright(VoxelColor{250, 250, 250, flagSolid}, {0, 1, 2, 3, 4, 5, 6, 7});
     FrameImage image;
-    castBriefingView(image, &bright.root, {1, 0, 0}, {0, 1, 0}, [] { return 0.0; });
+    castBriefingView(image, &bright.tree, {1, 0, 0}, {0, 1, 0}, [] { return 0.0; });
     int saturated = 0;
     forEachPixel([&](int x, int y) {
         const uint8_t* p = image.texel(x, y);
@@ -186,7 +183,7 @@ TEST(BriefingCast, GrainSaturatesAndTheRingIsNeverHit) {
 }
 
 TEST(BriefingCast, FlaggedCubeFlashesWithTheClock) {
-    OctreeNode briefing;
+    Octree briefing;
     buildBriefingOctree(briefing);
     const double t = M_PI / 8.0;  // the peak: 128 sin(4t) + 128 = 256, shown as 255
     FrameImage image;

@@ -1,19 +1,24 @@
-// The world as the game generates it: seed 14, the root grown at depth 0 from
-// grey, then the three data voxels placed. Built once per test binary (it
-// takes about 100 MB and a fraction of a second) and shared read-only;
-// tests that change it work on the nodes they restore.
+// The world as the game generates it (seed 14, the root grown at depth 0
+// from grey), in the game's compact form and, for the tests that check the
+// compact form against it, in the plain pointer form. Each is built once per
+// test binary and shared; tests that change one work on a copy.
 #pragma once
 
+#include "plain/PlainOctree.h"
 #include "world/MTRand.h"
 #include "world/Octree.h"
 
 struct GeneratedWorld {
-    OctreeNode root{};
+    Octree tree;
     uint32_t nextWord = 0;  // the first word drawn after generation
 };
 
 // The freshly generated world before data voxels are placed.
-const GeneratedWorld& plainWorld();
+const GeneratedWorld& grownWorld();
 
 // The world after placing the three data voxels.
-OctreeNode* worldWithDataVoxels();
+Octree* worldWithDataVoxels();
+
+// The same two in the plain form (about 110 MB, grown on first use).
+const plain::OctreeNode& plainGrownWorld();
+plain::OctreeNode* plainWorldWithDataVoxels();

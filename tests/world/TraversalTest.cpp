@@ -1,36 +1,47 @@
 // The ray query: edge cases on small trees, the tie rules of the child
-// stepping, and the first hit in the generated world against a brute-force
-// search over every voxel the ray passes.
+// stepping, the first hit in the generated world against a brute-force
+// search over every voxel the ray passes, and the same hit as the plain
+// traversal for rays from anywhere in any direction.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <random>
 
+#include "plain/PlainTraversal.h"
+#include "plain/TreeHash.h"
 #include "world/GeneratedWorld.h"
 #include "world/Traversal.h"
 
 namespace {
 
-// Small hand-built trees: a root with solid children at chosen octants.
+// Small hand-built trees: a root with solid children at chosen octants,
+// each told apart by its red.
 struct SmallTree {
-    OctreeNode root{};
-    OctreeNode kids[8]{};
-    VoxelColor colours[8]{};
+    Octree tree;
 
     explicit SmallTree(std::initializer_list<int> octants) {
-        for (int i : octants) {
-            colours[i] = VoxelColor{static_cast<uint8_t>(i), 0, 0, flagSolid};
-            kids[i].leaf = &colours[i];
-            root.child[i] = &kids[i];
-        }
+        std::vector<OctantCube> cubes;
+        for (int i : octants) cubes.push_back({i, VoxelColor{static_cast<uint8_t>(i), 0, 0, flagSolid}});
+        tree = cubesAtOctants(cubes);
+    }
+    // The record of the cube at `octant`.
+    const VoxelColor* at(int octant) const {
+        const float lo = 0.25f, hi = 0.75f;
+        return leafOf(tree, locate(tree, (octant & 4) ? hi : lo, (octant & 2) ? hi : lo, (octant & 1) ? hi : lo));
     }
 };
 
+// A root that is itself one solid cube.
 struct SolidRoot {
-    VoxelColor colour{1, 2, 3, flagSolid};
-    OctreeNode root{};
-    SolidRoot() { root.leaf = &colour; }
+    Octree tree;
+    SolidRoot() {
+        plain::OctreeNode root{};
+        VoxelColor colour{1, 2, 3, flagSolid};
+        root.leaf = &colour;
+        tree = compactFrom(root);
+    }
+    const VoxelColor* record() const { return leafOf(tree, Cell{tree.root, 0}); }
 };
 
 constexpr float quietNaN = std::numeric_limits<float>::quiet_NaN();
@@ -51,7 +62,7 @@ TEST(Traversal, RaysThatMissTheCube) {
         {"cube behind the origin", 1.5f, 0.5f, 0.5f, 1.0f, 0.01f, 0.02f},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(castRay(&solid.root, c.ox, c.oy, c.oz, c.dx, c.dy, c.dz), nullptr) << c.what;
+        EXPECT_EQ(castRay(solid.tree, c.ox, c.oy, c.oz, c.dx, c.dy, c.dz), nullptr) << c.what;
     }
 }
 
@@ -60,9 +71,9 @@ TEST(Traversal, OriginInsideASolidVoxelReturnsItInEveryDirection) {
     SmallTree tree({5});
     const float dirs[][3] = {{1, 2, 3}, {-1, 2, -3}, {-0.3f, -0.2f, -0.1f}, {0.5f, -1, 0.1f}};
     for (const auto& d : dirs) {
-        EXPECT_EQ(castRay(&solid.root, 0.5f, 0.5f, 0.5f, d[0], d[1], d[2]), &solid.colour);
+        EXPECT_EQ(castRay(solid.tree, 0.5f, 0.5f, 0.5f, d[0], d[1], d[2]), solid.record());
         // Octant 5: x upper, y lower, z upper.
-        EXPECT_EQ(castRay(&tree.root, 0.7f, 0.2f, 0.9f, d[0], d[1], d[2]), &tree.colours[5]);
+        EXPECT_EQ(castRay(tree.tree, 0.7f, 0.2f, 0.9f, d[0], d[1], d[2]), tree.at(5));
     }
 }
 
@@ -71,26 +82,26 @@ TEST(Traversal, OriginInEmptySpaceFindsTheVoxelAheadNeverBehind) {
     // it in y) and octant 3 (beyond it in z).
     SmallTree tree({0, 3});
     const float ox = 0.25f, oy = 0.75f, oz = 0.25f;
-    EXPECT_EQ(castRay(&tree.root, ox, oy, oz, 0.01f, 0.02f, 1.0f), &tree.colours[3]);
-    EXPECT_EQ(castRay(&tree.root, ox, oy, oz, 0.01f, -1.0f, 0.02f), &tree.colours[0]);
-    EXPECT_EQ(castRay(&tree.root, ox, oy, oz, 0.01f, 1.0f, 0.02f), nullptr);
-    EXPECT_EQ(castRay(&tree.root, ox, oy, oz, -0.01f, 0.02f, -1.0f), nullptr);
+    EXPECT_EQ(castRay(tree.tree, ox, oy, oz, 0.01f, 0.02f, 1.0f), tree.at(3));
+    EXPECT_EQ(castRay(tree.tree, ox, oy, oz, 0.01f, -1.0f, 0.02f), tree.at(0));
+    EXPECT_EQ(castRay(tree.tree, ox, oy, oz, 0.01f, 1.0f, 0.02f), nullptr);
+    EXPECT_EQ(castRay(tree.tree, ox, oy, oz, -0.01f, 0.02f, -1.0f), nullptr);
 }
 
 TEST(Traversal, BriefingOctreeRays) {
-    OctreeNode root;
-    buildBriefingOctree(root);
-    const VoxelColor* hit = castRay(&root, 0.25f, 0.25f, -1.0f, 0.05f, -0.05f, 2.0f);
+    Octree tree;
+    buildBriefingOctree(tree);
+    const VoxelColor* hit = castRay(tree, 0.25f, 0.25f, -1.0f, 0.05f, -0.05f, 2.0f);
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(hit, root.child[0]->leaf);
+    EXPECT_EQ(hit, leafOf(tree, locate(tree, 0.25f, 0.25f, 0.25f)));
     EXPECT_EQ(hit->flag, flagData);
-    EXPECT_EQ(castRay(&root, 0.75f, 0.25f, -1.0f, 0.01f, 0.01f, 1.0f), nullptr);
+    EXPECT_EQ(castRay(tree, 0.75f, 0.25f, -1.0f, 0.01f, 0.01f, 1.0f), nullptr);
 }
 
 TEST(Traversal, MirroredRayFindsTheMirroredOctant) {
     SmallTree tree({0, 4});
-    EXPECT_EQ(castRay(&tree.root, -0.5f, 0.25f, 0.25f, 1.0f, 0.001f, 0.002f), &tree.colours[0]);
-    EXPECT_EQ(castRay(&tree.root, 1.5f, 0.25f, 0.25f, -1.0f, 0.001f, 0.002f), &tree.colours[4]);
+    EXPECT_EQ(castRay(tree.tree, -0.5f, 0.25f, 0.25f, 1.0f, 0.001f, 0.002f), tree.at(0));
+    EXPECT_EQ(castRay(tree.tree, 1.5f, 0.25f, 0.25f, -1.0f, 0.001f, 0.002f), tree.at(4));
 }
 
 TEST(Traversal, EntryChildTies) {
@@ -157,60 +168,74 @@ bool slabInterval(const double o[3], const double d[3], const double lo[3], doub
     return t1 >= t0 && t1 >= 0.0;
 }
 
-void bruteSearch(const OctreeNode* node, const double lo[3], double size, const double o[3],
+// The children of a node: fn(octant, child cell).
+template <typename Fn>
+void forEachChild(const Octree& tree, Cell cell, Fn fn) {
+    if (cell.depth == voxelDepth) return;
+    const uint32_t word = tree.nodes[cell.slot];
+    uint32_t k = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (childMask(word) >> i & 1u) fn(i, Cell{firstChild(word) + k++, cell.depth + 1});
+    }
+}
+
+void childCorner(const double lo[3], double half, int i, double out[3]) {
+    out[0] = lo[0] + ((i & 4) ? half : 0);
+    out[1] = lo[1] + ((i & 2) ? half : 0);
+    out[2] = lo[2] + ((i & 1) ? half : 0);
+}
+
+void bruteSearch(const Octree& tree, Cell cell, const double lo[3], double size, const double o[3],
                  const double d[3], BruteHit& best) {
     double t0, t1;
     if (!slabInterval(o, d, lo, size, t0, t1)) return;
     const double entry = std::max(t0, 0.0);
     if (entry > best.t) return;
-    if (node->leaf) {
-        if (entry < best.t) best = BruteHit{entry, node->leaf};
+    if (const VoxelColor* leaf = leafOf(tree, cell)) {
+        if (entry < best.t) best = BruteHit{entry, leaf};
         return;
     }
-    const double half = size / 2;
-    for (int i = 0; i < 8; ++i) {
-        if (!node->child[i]) continue;
-        const double clo[3] = {lo[0] + ((i & 4) ? half : 0), lo[1] + ((i & 2) ? half : 0),
-                               lo[2] + ((i & 1) ? half : 0)};
-        bruteSearch(node->child[i], clo, half, o, d, best);
-    }
+    forEachChild(tree, cell, [&](int i, Cell child) {
+        double clo[3];
+        childCorner(lo, size / 2, i, clo);
+        bruteSearch(tree, child, clo, size / 2, o, d, best);
+    });
 }
 
-// Entry parameter of the ray into the cube of a given record (found by
-// searching the tree for the node that holds it).
-bool cubeOf(const OctreeNode* node, const VoxelColor* leaf, const double lo[3], double size,
+// The cube of the node that holds a given record.
+bool cubeOf(const Octree& tree, Cell cell, const VoxelColor* leaf, const double lo[3], double size,
             double out[4]) {
-    if (node->leaf == leaf) {
+    if (leafOf(tree, cell) == leaf) {
         out[0] = lo[0], out[1] = lo[1], out[2] = lo[2], out[3] = size;
         return true;
     }
-    const double half = size / 2;
-    for (int i = 0; i < 8; ++i) {
-        if (!node->child[i]) continue;
-        const double clo[3] = {lo[0] + ((i & 4) ? half : 0), lo[1] + ((i & 2) ? half : 0),
-                               lo[2] + ((i & 1) ? half : 0)};
-        if (cubeOf(node->child[i], leaf, clo, half, out)) return true;
-    }
-    return false;
+    bool found = false;
+    forEachChild(tree, cell, [&](int i, Cell child) {
+        double clo[3];
+        childCorner(lo, size / 2, i, clo);
+        found = found || cubeOf(tree, child, leaf, clo, size / 2, out);
+    });
+    return found;
 }
 
 }  // namespace
 
 TEST(Traversal, FirstHitMatchesBruteForceInTheGeneratedWorld) {
-    const OctreeNode* world = &plainWorld().root;
+    const Octree& world = grownWorld().tree;
+    const Cell root{world.root, 0};
     std::mt19937 rng(20261212);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f), signedUnit(-1.0f, 1.0f);
     const double zero[3] = {0, 0, 0};
     int hits = 0, rays = 0;
     while (rays < 1000) {
         const float ox = unit(rng), oy = unit(rng), oz = unit(rng);
-        if (locate(const_cast<OctreeNode*>(world), ox, oy, oz)->leaf) continue;  // start in empty space
+        if (leafOf(world, locate(world, ox, oy, oz))) continue;  // start in empty space
         const float dx = signedUnit(rng), dy = signedUnit(rng), dz = signedUnit(rng);
         ++rays;
         const VoxelColor* hit = castRay(world, ox, oy, oz, dx, dy, dz);
         const double o[3] = {ox, oy, oz}, d[3] = {dx, dy, dz};
         BruteHit best;
-        bruteSearch(world, zero, 1.0, o, d, best);
+        bruteSearch(world, root, zero, 1.0, o, d, best);
         if (best.leaf == nullptr) {
             EXPECT_EQ(hit, nullptr) << "ray " << rays;
             continue;
@@ -221,10 +246,66 @@ TEST(Traversal, FirstHitMatchesBruteForceInTheGeneratedWorld) {
         // A different record is right only when the ray enters it at the same
         // parameter (a shared face or edge).
         double cube[4];
-        ASSERT_TRUE(cubeOf(world, hit, zero, 1.0, cube));
+        ASSERT_TRUE(cubeOf(world, root, hit, zero, 1.0, cube));
         double t0, t1;
         ASSERT_TRUE(slabInterval(o, d, cube, cube[3], t0, t1)) << "ray " << rays;
         EXPECT_NEAR(std::max(t0, 0.0), best.t, 1e-5) << "ray " << rays;
     }
     EXPECT_GT(hits, 100);  // the oracle must actually compare hits
+}
+
+namespace {
+
+// A ray component: mostly uniform, sometimes +0 or -0, now and then a
+// lattice value (so origins fall on slab planes, where a zero direction
+// gives NaN parameters).
+float component(std::mt19937& rng, float lo, float hi, bool direction) {
+    switch (rng() % 8) {
+    case 0: return direction ? 0.0f : static_cast<float>(rng() % 2049) / 1024.0f - 0.5f;
+    case 1: return direction ? -0.0f : static_cast<float>(rng() % 9) / 8.0f;
+    default: return std::uniform_real_distribution<float>(lo, hi)(rng);
+    }
+}
+
+}  // namespace
+
+// The game's walk against the plain recursion it replaced, in the world with
+// its data voxels: from inside and outside the cube, in every direction,
+// with zero components, on slab planes and with special values.
+TEST(Traversal, SameHitAsThePlainTraversal) {
+    const Octree& world = *worldWithDataVoxels();
+    const plain::OctreeNode* plainRoot = plainWorldWithDataVoxels();
+    const RecordMatch match = matchRecords(*plainRoot, world);
+    std::mt19937 rng(4242);
+    int hits = 0;
+    for (int k = 0; k < 200000; ++k) {
+        const bool inside = k % 2 == 0;
+        const float lo = inside ? 0.0f : -1.0f, hi = inside ? 1.0f : 2.0f;
+        const float o[3] = {component(rng, lo, hi, false), component(rng, lo, hi, false),
+                            component(rng, lo, hi, false)};
+        const float d[3] = {component(rng, -1, 1, true), component(rng, -1, 1, true),
+                            component(rng, -1, 1, true)};
+        const VoxelColor* expected = plain::castRay(plainRoot, o[0], o[1], o[2], d[0], d[1], d[2]);
+        const VoxelColor* hit = castRay(world, o[0], o[1], o[2], d[0], d[1], d[2]);
+        ASSERT_EQ(expected ? match.at(expected) : nullptr, hit)
+            << "ray " << k << " from " << o[0] << "," << o[1] << "," << o[2] << " along " << d[0]
+            << "," << d[1] << "," << d[2];
+        hits += hit != nullptr;
+    }
+    EXPECT_GT(hits, 10000);
+
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float specials[][6] = {
+        {0.5f, 0.5f, 0.5f, 0, 0, 0},           {0.5f, 0.5f, 0.5f, 0, 0, 1},
+        {0.5f, 0.5f, 0.5f, -0.0f, -0.0f, -1},  {0, 0, 0, 1, 0, 0},
+        {1, 1, 1, -1, -0.0f, 0},               {0.3f, 0.7f, 0.1f, inf, 1, 1},
+        {0.3f, 0.7f, 0.1f, 1, -inf, 0},        {0.3f, 0.7f, 0.1f, quietNaN, 1, 1},
+        {quietNaN, 0.5f, 0.5f, 1, 1, 1},       {-inf, 0.5f, 0.5f, 1, 0.1f, 0.1f},
+        {0.25f, 0.5f, 0.75f, 1e-30f, 1, 1e-30f}, {0.583f, 0.655f, 0.514f, 0, 0, 1},
+    };
+    for (const auto& r : specials) {
+        const VoxelColor* expected = plain::castRay(plainRoot, r[0], r[1], r[2], r[3], r[4], r[5]);
+        EXPECT_EQ(expected ? match.at(expected) : nullptr, castRay(world, r[0], r[1], r[2], r[3], r[4], r[5]))
+            << r[0] << "," << r[1] << "," << r[2] << " along " << r[3] << "," << r[4] << "," << r[5];
+    }
 }

@@ -1,0 +1,39 @@
+// The cast crew: every worker number runs once per round, on as many
+// workers as asked, also when the crew has grown more threads than a round
+// needs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "render/CastCrew.h"
+
+namespace {
+
+struct Calls {
+    std::mutex mutex;
+    std::vector<std::pair<int, int>> seen;  // (worker, workers)
+};
+
+void note(void* context, int worker, int workers) {
+    auto& calls = *static_cast<Calls*>(context);
+    std::lock_guard<std::mutex> lock(calls.mutex);
+    calls.seen.emplace_back(worker, workers);
+}
+
+}  // namespace
+
+TEST(CastCrew, RunsEachWorkerOnceWithFewerWorkersThanThreads) {
+    CastCrew crew;
+    for (int workers : {3, 2, 1, 4, 2, 3, 1}) {
+        Calls calls;
+        crew.run(note, &calls, workers);
+        std::sort(calls.seen.begin(), calls.seen.end());
+        std::vector<std::pair<int, int>> expected;
+        for (int w = 0; w < workers; ++w) expected.emplace_back(w, workers);
+        EXPECT_EQ(calls.seen, expected) << workers << " workers";
+    }
+    EXPECT_EQ(crew.threadCount(), 3);  // grown to the most asked for, less the caller
+}
