@@ -54,31 +54,21 @@ void runBriefingScreen(Platform& platform, GameState& game) {
     }
 }
 
-// Returns true when the third data voxel was collected, false when Escape
-// ended the program.
-bool runFlightPhase(Platform& platform, GameState& game) {
-    FlightState flight;
-    flight.mission = game.mission;
-    beginFlight(flight.camera, flight.craft);
-    beginMission(*game.mission);
-    flight.clock = 0.0;
-    for (;;) {
-        if (platform.keys().escape) return false;
-        // The controls never touch the camera frame, so the dump shows the
-        // frame as it stood at the start of this frame.
-        readFlightControls(flight.craft, platform.keys(), *game.sounds);
-        if (platform.keys().p) writeCameraDump(*game.dumps, flight.camera);
-        if (catchUp([&] { return platform.getTime(); }, flight.clock,
-                    [&] { return stepFlight(flight, game.world, *game.sounds); })) {
-            return true;  // nothing more of this frame is drawn
-        }
-        castFlightView(*game.cast, *game.image, game.world, flight.camera,
-                       game.mission->pingGlow, flight.clock);
-        platform.uploadView(*game.image);
-        platform.drawView();  // covers the whole window: no clear
-        platform.drawOverlay(flight.craft.leftHand, flight.craft.rightHand);
-        platform.swapBuffers();
+// One input frame: the controls read with its keys, the camera dump on P,
+// its steps. Returns true when a step collected the third data voxel (the
+// rest of that step and of the frame is skipped).
+bool applyInputFrame(Platform& platform, GameState& game, FlightInput& input, FlightState& flight,
+                     const Keys& keys) {
+    readFlightControls(flight.craft, keys, *game.sounds);
+    // The controls never touch the camera frame, so the dump shows the
+    // frame as it stood at the start of this input frame.
+    if (keys.p) writeCameraDump(*game.dumps, flight.camera);
+    bool complete = false;
+    while (!complete && input.stepDue(platform, flight)) {
+        complete = stepFlight(flight, game.world, *game.sounds);
     }
+    input.frameDone(flight);
+    return complete;
 }
 
 }  // namespace
@@ -126,18 +116,38 @@ void writeCameraDump(DumpOutput& out, const CameraFrame& camera) {
     sendDump(out, text.str());
 }
 
-int runPhases(Platform& platform, GameState& game) {
-    // Start-up has just set the clock to 0.
-    runBriefingScreen(platform, game);
+FlightEnd runFlightPhase(Platform& platform, GameState& game, FlightInput& input) {
+    FlightState flight;
+    flight.mission = game.mission;
+    beginFlight(flight.camera, flight.craft);
+    beginMission(*game.mission);
+    flight.clock = 0.0;
+    const auto end = [&](FlightEnd how) {
+        input.flightEnded(flight, how);
+        return how;
+    };
+    for (;;) {
+        if (platform.keys().escape) return end(FlightEnd::escape);
+        Keys keys;
+        for (;;) {
+            const FlightInput::Next next = input.next(platform, flight, keys);
+            if (next == FlightInput::Next::draw) break;
+            if (next == FlightInput::Next::end) return end(FlightEnd::inputEnded);
+            if (applyInputFrame(platform, game, input, flight, keys)) {
+                return end(FlightEnd::missionComplete);  // nothing more of this frame is drawn
+            }
+        }
+        castFlightView(*game.cast, *game.image, game.world, flight.camera,
+                       game.mission->pingGlow, flight.clock);
+        platform.uploadView(*game.image);
+        platform.drawView();  // covers the whole window: no clear
+        platform.drawOverlay(flight.craft.leftHand, flight.craft.rightHand);
+        platform.swapBuffers();
+    }
+}
 
-    platform.setTime(0.0);
-    runTextScreen(platform, controlsScreen);
-
-    platform.setTime(0.0);
-    game.sounds->startFlightSounds();
-    if (!runFlightPhase(platform, game)) return 0;
-
-    // The message screens, until Escape is still down after one more swap.
+int runMessageScreens(Platform& platform) {
+    // Until Escape is still down after one more swap.
     for (;;) {
         if (platform.keys().escape) return 0;
         platform.setTime(0.0);
@@ -151,4 +161,22 @@ int runPhases(Platform& platform, GameState& game) {
         }
         platform.swapBuffers();  // refreshes the keys
     }
+}
+
+int runPhases(Platform& platform, GameState& game) {
+    LiveFlightInput live;
+    return runPhases(platform, game, live);
+}
+
+int runPhases(Platform& platform, GameState& game, FlightInput& flightInput) {
+    // Start-up has just set the clock to 0.
+    runBriefingScreen(platform, game);
+
+    platform.setTime(0.0);
+    runTextScreen(platform, controlsScreen);
+
+    platform.setTime(0.0);
+    game.sounds->startFlightSounds();
+    if (runFlightPhase(platform, game, flightInput) != FlightEnd::missionComplete) return 0;
+    return runMessageScreens(platform);
 }

@@ -9,7 +9,9 @@
 //
 // The briefing screen and the flight phase advance in fixed steps against
 // the library clock: every frame runs as many steps as the clock is ahead of
-// the simulated clock (no cap), then draws once.
+// the simulated clock (no cap), then draws once. The flight phase takes its
+// keys and steps through a FlightInput: live as just said, or recorded, or
+// played back from a demo (FlightInput.h).
 #pragma once
 
 #include <iosfwd>
@@ -17,6 +19,7 @@
 #include "flight/Flight.h"
 #include "flight/Mission.h"
 #include "game/DumpOutput.h"
+#include "game/FlightInput.h"
 #include "game/Platform.h"
 #include "render/FrameImage.h"
 #include "render/ViewCast.h"
@@ -60,6 +63,17 @@ void writeCameraDump(std::ostream& out, const CameraFrame& camera);
 // The same dump, formatted whole and handed to `out` (which may drop it).
 void writeCameraDump(DumpOutput& out, const CameraFrame& camera);
 
+// The flight phase, from its set-up (beginFlight, beginMission, simulated
+// clock 0) to its end; its frames' keys and steps come from `input`. The
+// caller has set the clock to 0 and started the flight sounds.
+FlightEnd runFlightPhase(Platform& platform, GameState& game, FlightInput& input);
+
+// The message screens that follow a completed mission, until Escape ends the
+// program; returns the exit status (0).
+int runMessageScreens(Platform& platform);
+
 // Runs every phase in order until Escape ends the program; returns the exit
-// status (0).
+// status (0). The flight phase plays live, or from `flightInput` (a
+// recording, say); a flight that its input ends goes on as Escape would.
 int runPhases(Platform& platform, GameState& game);
+int runPhases(Platform& platform, GameState& game, FlightInput& flightInput);
