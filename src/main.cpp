@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     // A reader that closes standard output must not kill the game: writes
     // then fail with EPIPE, and the camera dumps stop with one line.
     std::signal(SIGPIPE, SIG_IGN);
+    quietSoundLibraries();  // sets the environment: before any thread runs
     Settings settings;
     settings.fullScreen = !VORLANE_WINDOWED;  // each program's own default
     std::vector<std::string> configWarnings;

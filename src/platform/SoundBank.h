@@ -81,15 +81,23 @@ struct SoundBank final : SoundCues {
     void setMusicPosition(unsigned milliseconds) override;
 };
 
+// OpenAL Soft prints its own lines (nine, with ALSA's, when there is no
+// device); the bank says what matters in its own. This sets the library's
+// log level to none unless the user chose one (ALSOFT_LOGLEVEL), which the
+// library reads at its first call. It changes the environment, so the game
+// calls it first thing in main, before any thread runs; createSoundBank
+// calls it too, for programs that did not (then it must come before any
+// thread of theirs).
+void quietSoundLibraries();
+
 // Starts opening the default device (or `deviceName` when given) and loading
 // the eight sources from `dataDir`, and returns at once. Never fails: what
 // cannot be opened or decoded stays silent and is named on standard error.
 // Each file is decoded whole into one OpenAL buffer (mono or stereo, 16-bit,
 // at most maxSoundDecodedBytes; the music's 134.5 s of stereo are 23.7 MB,
 // held twice while OpenAL takes its copy). Calling it again on a bank
-// closes the bank's old engine first. The first call in a process comes
-// before any other OpenAL call of the process and before the process starts
-// threads (it sets OpenAL Soft's log level, which the library reads once).
+// closes the bank's old engine first. Before it, nothing in the process
+// calls OpenAL (whose log level is set at the first call).
 void createSoundBank(SoundBank& bank, const std::string& dataDir = "data",
                      const char* deviceName = nullptr);
 

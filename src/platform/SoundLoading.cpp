@@ -157,11 +157,12 @@ void loadOnItsThread(SoundEngine* engine, LoadPlan plan) {
 
 }  // namespace
 
-void startLoading(SoundEngine& engine, const std::string& dataDir, const char* deviceName) {
-    // OpenAL Soft reads its log level once, at its first call, and prints
-    // its own lines when no device opens: none unless the user asked for
-    // them. Set here, on the game's thread, before any thread of ours runs.
+void quietSoundLibraries() {
     if (!std::getenv("ALSOFT_LOGLEVEL")) setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+void startLoading(SoundEngine& engine, const std::string& dataDir, const char* deviceName) {
+    quietSoundLibraries();  // a no-op when main did it first, as it should
     LoadPlan plan{dataDir, deviceName ? deviceName : "", deviceName != nullptr};
     try {
         engine.loader = std::thread(loadOnItsThread, &engine, plan);
