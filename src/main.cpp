@@ -21,6 +21,8 @@
 #include "game/DataDir.h"
 #include "game/ConfigFile.h"
 #include "game/DataFile.h"
+#include "game/DemoRecord.h"
+#include "game/DemoSession.h"
 #include "game/Phases.h"
 #include "game/Settings.h"
 #include "game/SoundSwitch.h"
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
         reportDataFile(fontPath, fontProblem + " (the game needs its font to show any screen)");
         return 1;
     }
+    // A demo to play is read now: one that cannot be played ends it here.
+    DemoSession demos;
+    if (!prepareDemoSession(settings, demos)) return 2;
 
     GameWindow window;
     openGameWindow(window, windowOptions(settings));
@@ -162,8 +167,9 @@ int main(int argc, char** argv) {
     game.dumps = &dumps;
     // Screenshot paths go out as the dumps do, never stalling the game.
     window.screenshotTaken = [&dumps](const std::string& path) { sendDump(dumps, path + "\n"); };
-    const int status = runPhases(platform, game);
+    const int status = runGame(platform, game, demos);
     reportDroppedDumps(dumps);
     glfwTerminate();
+    endByCaughtStopSignal();  // a recording stopped by SIGINT or SIGTERM ends by it now
     return status;
 }

@@ -76,6 +76,25 @@ std::string setConfig(Settings& s, const std::string& value) {
     return "";
 }
 
+// The demo options exclude each other: one demo file, one way.
+std::string setDemo(Settings& s, const std::string& value, std::string& field) {
+    if (value.empty()) return "needs a file";
+    const int given = !s.recordDemo.empty() + !s.playDemo.empty() + !s.timeDemo.empty();
+    if (given > (field.empty() ? 0 : 1)) return "only one of --record, --play and --timedemo";
+    field = value;
+    return "";
+}
+
+std::string setRecord(Settings& s, const std::string& value) { return setDemo(s, value, s.recordDemo); }
+
+std::string setPlay(Settings& s, const std::string& value) { return setDemo(s, value, s.playDemo); }
+
+std::string setTimeDemo(Settings& s, const std::string& value) {
+    const std::string why = setDemo(s, value, s.timeDemo);
+    if (why.empty()) s.uncapped = true;  // as fast as it goes
+    return why;
+}
+
 std::string setHelp(Settings& s, const std::string& value) { return parseFlag(value, s.showHelp); }
 
 std::string setVersion(Settings& s, const std::string& value) {
@@ -142,6 +161,11 @@ const std::vector<OptionRow>& settingsOptions() {
         {"screenshot-dir", 0, "DIR", "pictures directory", "where F12 writes screenshots", false,
          setScreenshotDir},
         {"config", 0, "FILE", "see FILES", "read settings from FILE", true, setConfig},
+        {"record", 0, "FILE", nullptr, "record the flight into the demo FILE", true, setRecord},
+        {"play", 0, "FILE", nullptr, "play the demo FILE back, from the start of the flight", true,
+         setPlay},
+        {"timedemo", 0, "FILE", nullptr, "play the demo FILE as fast as it goes and time it", true,
+         setTimeDemo},
     };
     return rows;
 }
@@ -265,7 +289,8 @@ std::string helpText(const std::string& program) {
         "with the long option names, flags as yes or no. The command line wins.\n"
         "\nKEYS: Alt+Enter or F11 toggles full screen; F12 writes a screenshot.\n"
         "\nExit status: 0 after Escape, 1 when the game cannot start, 2 for a bad\n"
-        "command line.\n";
+        "command line or a demo file that cannot be played; --timedemo: 0 when\n"
+        "the demo played in sync, 1 when not.\n";
     return text;
 }
 

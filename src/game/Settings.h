@@ -42,6 +42,13 @@ struct Settings {
     // --config FILE: the config file to read instead of the default one.
     std::string configFile;
 
+    // Demos, at most one of the three (DemoRecord.h, DemoPlay.h): record the
+    // flight into FILE; play FILE back; play it as fast as it goes and time
+    // it (which also lifts the frame cap).
+    std::string recordDemo;
+    std::string playDemo;
+    std::string timeDemo;
+
     // Actions that end the program before the game starts.
     bool showHelp = false;     // --help
     bool showVersion = false;  // --version

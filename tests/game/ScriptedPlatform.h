@@ -1,6 +1,7 @@
 // A Platform with no window: keys come from a script indexed by frame (the
-// number of swaps so far), the clock advances a fixed amount per swap, and
-// every call is recorded as an event for the tests to read.
+// number of swaps so far), the clock advances a fixed amount per swap (or as
+// `frameSeconds` says, when set), and every call is recorded as an event for
+// the tests to read.
 #pragma once
 
 #include <functional>
@@ -34,8 +35,8 @@ public:
     }
     void swapBuffers() override {
         record("swap");
+        clock_ += frameSeconds ? frameSeconds(frame_) : secondsPerFrame_;
         ++frame_;
-        clock_ += secondsPerFrame_;
         keys_ = keysAt_(frame_);
         if (frame_ > frameLimit) throw std::runtime_error("runaway phase loop");
     }
@@ -51,6 +52,8 @@ public:
     int frame() const { return frame_; }
     std::vector<Event> events;
     int frameLimit = 100000;
+    // When set: the clock's advance at the swap that ends frame n.
+    std::function<double(int n)> frameSeconds;
 
 private:
     void record(const char* what) { events.push_back({what, frame_, clock_}); }
