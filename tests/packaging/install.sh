@@ -10,7 +10,8 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 # Exactly these files: the programs, every data file but its README, the
-# desktop files, icons, manual pages and documents; no build-tree marker.
+# demos, the desktop files, icons, manual pages and documents; no build-tree
+# marker.
 expected=$work/expected.txt actual=$work/actual.txt
 {
   echo bin/vorlane
@@ -18,6 +19,8 @@ expected=$work/expected.txt actual=$work/actual.txt
   for f in "$src"/data/*; do
     [ "$(basename "$f")" = README.md ] || echo "share/vorlane/$(basename "$f")"
   done
+  echo share/vorlane/demos/mission.demo
+  echo share/vorlane/demos/crash.demo
   echo share/applications/org.vorlane.Vorlane.desktop
   echo share/metainfo/org.vorlane.Vorlane.metainfo.xml
   for size in 16 24 32 48 64 128 256; do
