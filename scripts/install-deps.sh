@@ -19,6 +19,7 @@ test_packages=(
   libgtest-dev zlib1g-dev console-data
   xvfb xauth xdotool x11-apps x11-utils imagemagick gdb sox
   file desktop-file-utils appstream lintian
+  clang libclang-rt-14-dev  # the fuzz targets (scripts/fuzz.sh); the runtime is only recommended
 )
 
 case "${1:-}" in
