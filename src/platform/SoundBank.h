@@ -35,9 +35,9 @@
 // ago, so a new sound is never dropped. The music has its own source and is
 // never taken by an effect.
 //
-// Only the game's one thread may call in here; every call makes the bank's
-// OpenAL context current first, so several banks can live in one process
-// (tests do that).
+// Only the game's one thread may call in here (the loader is the bank's
+// own); every call makes the bank's OpenAL context current first, so several
+// banks can live in one process (tests do that).
 #pragma once
 
 #include <array>
