@@ -9,23 +9,41 @@ CastCrew::~CastCrew() {
     for (std::thread& t : threads_) t.join();
 }
 
-void CastCrew::run(CrewJob job, void* context, int workers) {
-    if (workers <= 1) {
-        job(context, 0, 1);
-        return;
-    }
+void CastCrew::start(CrewJob job, void* context, int workers, bool everyone) {
     grow(workers - 1);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = job;
         context_ = context;
         workers_ = workers;
-        pending_ = workers - 1;
+        everyone_ = everyone;
+        open_ = true;
+        pending_ = everyone ? workers - 1 : 0;
         ++round_;
     }
     start_.notify_all();
+}
+
+void CastCrew::run(CrewJob job, void* context, int workers) {
+    if (workers <= 1) {
+        job(context, 0, 1);
+        return;
+    }
+    start(job, context, workers, true);
     job(context, 0, workers);
     std::unique_lock<std::mutex> lock(mutex_);
+    finished_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void CastCrew::share(CrewJob job, void* context, int workers) {
+    if (workers <= 1) {
+        job(context, 0, 1);
+        return;
+    }
+    start(job, context, workers, false);
+    job(context, 0, workers);
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;  // from now on a waking thread sits this round out
     finished_.wait(lock, [this] { return pending_ == 0; });
 }
 
@@ -51,6 +69,10 @@ void CastCrew::serve(int index, unsigned long long seen) {
             if (stopping_) return;
             seen = round_;
             if (index >= workers_) continue;  // not needed this round
+            if (!everyone_) {
+                if (!open_) continue;  // a shared round already done
+                ++pending_;
+            }
             job = job_;
             context = context_;
             workers = workers_;

@@ -4,9 +4,16 @@
 //
 // `run(job, context, workers)` calls job(context, w, workers) once for every
 // w in 0 .. workers-1, w = 0 on the calling thread and the rest on crew
-// threads, and returns when all have finished. The crew grows the first time
-// more workers are asked for; one thread drives it. Destroying the crew stops
-// and joins its threads.
+// threads, and returns when all have finished.
+//
+// `share(job, context, workers)` is for a job whose workers take their work
+// from a common queue, so that worker 0 alone would do all of it: crew
+// threads join in if they wake before worker 0 has finished, and it waits
+// only for those that joined; one that wakes later sits the round out. So a
+// frame never waits on a thread the system has not scheduled yet.
+//
+// The crew grows the first time more workers are asked for; one thread
+// drives it. Destroying the crew stops and joins its threads.
 #pragma once
 
 #include <condition_variable>
@@ -24,6 +31,7 @@ public:
     ~CastCrew();
 
     void run(CrewJob job, void* context, int workers);
+    void share(CrewJob job, void* context, int workers);
 
     // Crew threads started so far (the caller's thread not counted).
     int threadCount() const { return static_cast<int>(threads_.size()); }
@@ -31,6 +39,7 @@ public:
 private:
     void grow(int helpers);
     void serve(int index, unsigned long long seen);
+    void start(CrewJob job, void* context, int workers, bool everyone);
 
     std::mutex mutex_;
     std::condition_variable start_, finished_;
@@ -38,7 +47,9 @@ private:
     CrewJob job_ = nullptr;
     void* context_ = nullptr;
     int workers_ = 0;
-    int pending_ = 0;
+    int pending_ = 0;              // crew threads working on this round
+    bool everyone_ = true;         // this round needs every worker
+    bool open_ = false;            // a shared round latecomers may still join
     unsigned long long round_ = 0;
     bool stopping_ = false;
 };

@@ -1,5 +1,7 @@
 #include "render/ViewCast.h"
 
+#include <emmintrin.h>  // SSE2, part of every x86-64
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -100,9 +102,27 @@ constexpr int stripWidth = 8;
 constexpr int stripCount = FrameImage::width / stripWidth;
 constexpr size_t stripWords = size_t(stripWidth) * FrameImage::height * 2;
 
+// The pixels whose rays are walked together: blocks of 2 columns (4 for 16
+// rays) by as many rows as that leaves.
+constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
+constexpr int blockRows = bundleRays / blockColumns;
+static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
+
+// A strip's jitter remainders, two per pixel in pixel order: the stream's
+// next words mod 100, taken a block of the generator at a time (the loop
+// over a block vectorises); exactly as many words as drawn one by one.
 void drawStripJitter(uint8_t* jitter, int strip) {
     uint8_t* j = jitter + static_cast<size_t>(strip) * stripWords;
-    for (size_t k = 0; k < stripWords; ++k) j[k] = static_cast<uint8_t>(mtRand.next() % 100u);
+    size_t left = stripWords;
+    while (left > 0) {
+        int available;
+        const uint32_t* words = MTRand_int32::upcoming(available);
+        const int take = static_cast<int>(std::min<size_t>(left, static_cast<size_t>(available)));
+        for (int k = 0; k < take; ++k) j[k] = static_cast<uint8_t>(words[k] % 100u);
+        MTRand_int32::skip(take);
+        j += take;
+        left -= static_cast<size_t>(take);
+    }
 }
 
 // Waits for the drawing thread to publish strip `strip`'s words. It is never
@@ -113,41 +133,58 @@ void awaitStrip(const std::atomic<int>& drawn, int strip) {
     }
 }
 
-// Casts one strip of columns, in blocks of 2 x 2 pixels whose rays are
-// walked together. Per-pixel state is local, so strips cast on any thread in
-// any order give exactly the pixels of a single-threaded cast.
+// Casts one strip of columns, in blocks of pixels whose rays are walked
+// together. Per-pixel state is local, so strips cast on any thread in any
+// order give exactly the pixels of a single-threaded cast.
 void castStrip(const FlightFrame& f, const FlightCastWork& work, int strip) {
     FrameImage& image = *f.image;
     const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
     const bool glowing = f.pingGlow > 0.05f;
     const Octree& world = *f.world;
-    for (int x0 = strip * stripWidth; x0 < (strip + 1) * stripWidth; x0 += 2) {
-        for (int y0 = 0; y0 < FrameImage::height; y0 += 2) {
-            float r[4];
-            RayQuad quad;
-            int lanes = 0;
-            for (int l = 0; l < 4; ++l) {
-                const int x = x0 + (l & 1), y = y0 + (l >> 1);
+    for (int x0 = strip * stripWidth; x0 < (strip + 1) * stripWidth; x0 += blockColumns) {
+        // Rows no jitter brings inside the window are blank; only the glow
+        // (which reads each pixel's w) needs them worked out one by one.
+        const int from = glowing ? 0 : work.blockRowsFrom[x0 / blockColumns];
+        const int to = glowing ? FrameImage::height : work.blockRowsTo[x0 / blockColumns];
+        for (int y = 0; y < FrameImage::height; ++y) {
+            if (y == from) y = to;
+            if (y == FrameImage::height) break;
+            for (int x = x0; x < x0 + blockColumns; ++x) writeTexel(image.texel(x, y), 0, 0, 0, 0);
+        }
+        for (int y0 = from; y0 < to; y0 += blockRows) {
+            // The block's pixels as lanes, lane l at (x0 + l % blockColumns,
+            // y0 + l / blockColumns); the lane operations are the float
+            // operations of one pixel.
+            alignas(16) float sxs[bundleRays], sys[bundleRays], r[bundleRays];
+            for (int l = 0; l < bundleRays; ++l) {
+                const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
                 const uint8_t* j = &work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2];
-                const float sx = work.columnSx[static_cast<size_t>(x) * 100 + j[0]];
-                const float sy = work.rowSy[static_cast<size_t>(y) * 100 + j[1]];
-                const float w = 0.5f - sx * sx - sy * sy;
-                if (w <= 0.0f) {
-                    // Outside the round window. r = w (not its root) feeds the
-                    // glow, where 1 - r is then 1 or more.
-                    r[l] = w;
-                    continue;
-                }
-                r[l] = std::sqrt(w);
-                quad.dx[l] = sx * right.x + sy * up.x + r[l] * view.x;
-                quad.dy[l] = sx * right.y + sy * up.y + r[l] * view.y;
-                quad.dz[l] = sx * right.z + sy * up.z + r[l] * view.z;
-                lanes |= 1 << l;
+                sxs[l] = work.columnSx[static_cast<size_t>(x) * 100 + j[0]];
+                sys[l] = work.rowSy[static_cast<size_t>(y) * 100 + j[1]];
             }
-            const VoxelColor* hits[4] = {};
-            if (lanes != 0) castRayQuad(world, pos, quad, lanes, hits);
-            for (int l = 0; l < 4; ++l) {
-                uint8_t* p = image.texel(x0 + (l & 1), y0 + (l >> 1));
+            RayBundle rays;
+            uint32_t lanes = 0;
+            for (int k = 0; k < bundleRays; k += 4) {
+                const __m128 sx = _mm_load_ps(sxs + k), sy = _mm_load_ps(sys + k);
+                const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
+                // Outside the round window (w <= 0) no ray is cast and r = w
+                // (not its root) feeds the glow, where 1 - r is then 1 or more.
+                const __m128 outside = _mm_cmple_ps(w, _mm_setzero_ps());
+                lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
+                const __m128 root = _mm_sqrt_ps(w);
+                _mm_store_ps(r + k, _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root)));
+                auto along = [&](float a, float b, float c) {
+                    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(b))),
+                                      _mm_mul_ps(root, _mm_set1_ps(c)));
+                };
+                _mm_storeu_ps(rays.dx + k, along(right.x, up.x, view.x));
+                _mm_storeu_ps(rays.dy + k, along(right.y, up.y, view.y));
+                _mm_storeu_ps(rays.dz + k, along(right.z, up.z, view.z));
+            }
+            const VoxelColor* hits[bundleRays] = {};
+            if (lanes != 0) castRayBundle(world, pos, rays, lanes, hits);
+            for (int l = 0; l < bundleRays; ++l) {
+                uint8_t* p = image.texel(x0 + l % blockColumns, y0 + l / blockColumns);
                 if (!(lanes >> l & 1)) {
                     writeTexel(p, 0, 0, 0, 0);
                 } else if (hits[l] == nullptr) {
@@ -173,7 +210,8 @@ struct FlightJob {
 };
 
 // Worker 0 (the calling thread) draws every strip's words in order, then
-// joins the others in casting whatever strips are left.
+// joins the others in casting whatever strips are left; it would cast them
+// all if no other worker joined.
 void runFlightWorker(void* context, int worker, int) {
     const FlightJob& job = *static_cast<FlightJob*>(context);
     FlightCastWork& work = *job.work;
@@ -212,6 +250,32 @@ FlightCastWork::FlightCastWork(int threads)
                 2.0f * ((static_cast<float>(y) - static_cast<float>(j) / 99.0f) / 240.0f - 0.5001f);
         }
     }
+    // Rounding is monotone, so a pixel's w = 0.5 - sx^2 - sy^2 (in that
+    // float order) is largest at its smallest sx^2 and sy^2 over the
+    // jitters: if that is still <= 0, no jitter brings the pixel inside.
+    auto smallestSquare = [](const float* s) {
+        float least = s[0] * s[0];
+        for (int j = 1; j < 100; ++j) least = std::min(least, s[j] * s[j]);
+        return least;
+    };
+    std::vector<float> rowSquare(FrameImage::height);
+    for (int y = 0; y < FrameImage::height; ++y) rowSquare[y] = smallestSquare(&rowSy[static_cast<size_t>(y) * 100]);
+    for (int x0 = 0; x0 < FrameImage::width; x0 += blockColumns) {
+        float sx2 = smallestSquare(&columnSx[static_cast<size_t>(x0) * 100]);
+        for (int x = x0 + 1; x < x0 + blockColumns; ++x) {
+            sx2 = std::min(sx2, smallestSquare(&columnSx[static_cast<size_t>(x) * 100]));
+        }
+        int from = FrameImage::height, to = 0;
+        for (int y = 0; y < FrameImage::height; ++y) {
+            if (!(0.5f - sx2 - rowSquare[y] <= 0.0f)) {
+                from = std::min(from, y);
+                to = y + 1;
+            }
+        }
+        if (from >= to) from = to = 0;
+        blockRowsFrom.push_back(from / blockRows * blockRows);
+        blockRowsTo.push_back((to + blockRows - 1) / blockRows * blockRows);
+    }
 }
 
 void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
@@ -221,5 +285,5 @@ void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world
     work.stripsDrawn.store(0, std::memory_order_relaxed);
     work.nextStrip.store(0, std::memory_order_relaxed);
     // Starting the round publishes the reset counters to the workers.
-    work.crew.run(runFlightWorker, &job, std::min(work.threads, stripCount));
+    work.crew.share(runFlightWorker, &job, std::min(work.threads, stripCount));
 }

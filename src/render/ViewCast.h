@@ -52,6 +52,10 @@ struct FlightCastWork {
     std::vector<uint8_t> jitter;  // two remainders mod 100 per pixel, in cast order
     std::vector<float> columnSx;  // [x * 100 + j]: sx of column x with remainder j
     std::vector<float> rowSy;     // [y * 100 + j]: sy of row y with remainder j
+    // Per block of columns (those cast together): the rows [from, to) where
+    // some jitter can put a pixel inside the round window (w > 0), bounds on
+    // whole blocks of rows.
+    std::vector<int> blockRowsFrom, blockRowsTo;
     std::atomic<int> stripsDrawn{0};  // strips whose jitter is in `jitter`
     std::atomic<int> nextStrip{0};    // the next strip a worker takes to cast
     CastCrew crew;

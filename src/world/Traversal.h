@@ -32,18 +32,20 @@
 const VoxelColor* castRay(const Octree& tree, float ox, float oy, float oz, float dx, float dy,
                           float dz);
 
-// Four rays from one origin, their directions lane by lane.
-struct RayQuad {
-    float dx[4], dy[4], dz[4];
+// Rays from one origin, their directions lane by lane: the rays of
+// neighbouring pixels, walked together.
+constexpr int bundleRays = 4;
+struct RayBundle {
+    float dx[bundleRays], dy[bundleRays], dz[bundleRays];
 };
 
-// Casts the rays of `quad` whose bit (1 << lane) is set in `lanes`: each
+// Casts the rays of `rays` whose bit (1 << lane) is set in `lanes`: each
 // hits[lane] becomes the record castRay gives that ray (null for none);
 // other lanes are left alone. Rays whose direction components have the same
 // signs are walked together through the nodes they share, so neighbouring
 // pixels cost little more than one.
-void castRayQuad(const Octree& tree, Vec3 origin, const RayQuad& quad, int lanes,
-                 const VoxelColor* hits[4]);
+void castRayBundle(const Octree& tree, Vec3 origin, const RayBundle& rays, uint32_t lanes,
+                   const VoxelColor* hits[bundleRays]);
 
 // A node's slab parameters on the three axes, lower and upper.
 struct SlabParams {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -36,4 +38,35 @@ TEST(CastCrew, RunsEachWorkerOnceWithFewerWorkersThanThreads) {
         EXPECT_EQ(calls.seen, expected) << workers << " workers";
     }
     EXPECT_EQ(crew.threadCount(), 3);  // grown to the most asked for, less the caller
+}
+
+namespace {
+
+// Items taken from a common queue; worker 0 alone would take them all.
+struct Queue {
+    static constexpr int items = 5000;
+    std::atomic<int> next{0};
+    std::atomic<int> taken[items] = {};
+};
+
+void takeAll(void* context, int, int) {
+    auto& queue = *static_cast<Queue*>(context);
+    for (int i; (i = queue.next.fetch_add(1)) < Queue::items;) queue.taken[i].fetch_add(1);
+}
+
+}  // namespace
+
+TEST(CastCrew, SharedRoundsDoAllTheWorkOnceWhoeverJoins) {
+    CastCrew crew;
+    for (int workers : {2, 3, 2, 1, 3}) {
+        auto queue = std::make_unique<Queue>();
+        crew.share(takeAll, queue.get(), workers);
+        int once = 0;
+        for (const auto& t : queue->taken) once += t.load() == 1;
+        EXPECT_EQ(once, Queue::items) << workers << " workers";
+    }
+    // Ordinary rounds still run every worker after shared ones.
+    Calls calls;
+    crew.run(note, &calls, 3);
+    EXPECT_EQ(calls.seen.size(), 3u);
 }

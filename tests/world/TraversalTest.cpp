@@ -309,3 +309,46 @@ TEST(Traversal, SameHitAsThePlainTraversal) {
             << r[0] << "," << r[1] << "," << r[2] << " along " << r[3] << "," << r[4] << "," << r[5];
     }
 }
+
+// Bundles of rays from one origin against each ray cast alone: neighbouring
+// directions (as from neighbouring pixels), now and then a lane with a
+// zero, infinite or NaN component or with other signs than the rest, lanes
+// left out, origins inside and outside the cube and on slab planes.
+TEST(Traversal, BundlesMeetWhatEachRayMeetsAlone) {
+    const Octree& world = *worldWithDataVoxels();
+    std::mt19937 rng(1618);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), nudge(-0.01f, 0.01f);
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, quietNaN, inf, -inf, 1e-30f};
+    const VoxelColor* const untouched = &world.colours[0];
+    int hits = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const bool inside = k % 2 == 0;
+        const float lo = inside ? 0.0f : -1.0f, hi = inside ? 1.0f : 2.0f;
+        const Vec3 o = {component(rng, lo, hi, false), component(rng, lo, hi, false),
+                        component(rng, lo, hi, false)};
+        const float base[3] = {unit(rng), unit(rng), unit(rng)};
+        RayBundle rays;
+        for (int l = 0; l < bundleRays; ++l) {
+            float d[3] = {base[0] + nudge(rng), base[1] + nudge(rng), base[2] + nudge(rng)};
+            if (rng() % 16 == 0) d[rng() % 3] = specials[rng() % 6];
+            if (rng() % 16 == 0) d[rng() % 3] *= -1.0f;
+            rays.dx[l] = d[0], rays.dy[l] = d[1], rays.dz[l] = d[2];
+        }
+        const uint32_t lanes = static_cast<uint32_t>(rng()) & ((1u << bundleRays) - 1);
+        const VoxelColor* got[bundleRays];
+        for (auto& g : got) g = untouched;
+        castRayBundle(world, o, rays, lanes, got);
+        for (int l = 0; l < bundleRays; ++l) {
+            if (!(lanes >> l & 1)) {
+                EXPECT_EQ(got[l], untouched) << "bundle " << k << " lane " << l << " not cast";
+                continue;
+            }
+            const VoxelColor* alone = castRay(world, o.x, o.y, o.z, rays.dx[l], rays.dy[l], rays.dz[l]);
+            ASSERT_EQ(got[l], alone) << "bundle " << k << " lane " << l << " from " << o.x << "," << o.y << ","
+                                     << o.z << " along " << rays.dx[l] << "," << rays.dy[l] << "," << rays.dz[l];
+            hits += alone != nullptr;
+        }
+    }
+    EXPECT_GT(hits, 2000);
+}
