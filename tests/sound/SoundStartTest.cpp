@@ -167,9 +167,11 @@ TEST_F(WaveOutput, TheDeviceIsClosedWhenTheBankGoes) {
                 createSoundBank(bank, data);
                 if (!hasSoundDevice(bank)) std::exit(3);
             } else {
-                SoundBank* bank = new SoundBank;
-                createSoundBank(*bank, data);
-                if (!hasSoundDevice(*bank)) std::exit(3);
+                // Kept through a static, so that a leak checker sees it held.
+                static SoundBank* neverDestroyed = nullptr;
+                neverDestroyed = new SoundBank;
+                createSoundBank(*neverDestroyed, data);
+                if (!hasSoundDevice(*neverDestroyed)) std::exit(3);
             }
             std::exit(0);
         }
