@@ -8,7 +8,9 @@
 # the cast's workers and the software OpenGL's too), in percent of one core;
 # the frame rate is the mean of the game's --frame-rate lines in that time.
 # Under Xvfb OpenGL runs on the processor: the 640x480 window keeps that
-# share small and alike for both.
+# share small and alike for both. Uncapped takes what the machine gives, so
+# the figures mean something only on an otherwise idle machine: the load
+# average is printed with them.
 source "$E2E_ROOT/tests/e2e/desktop.sh"
 start_xvfb 640x480
 
@@ -31,7 +33,8 @@ measure() {
     awk '{s += $2; n++} END {if (n) printf "%.1f", s / n; else print "?"}')
   cpu=$(awk -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
     'BEGIN {printf "%.0f", 100 * c / hz / (t1 - t0)}')
-  note "$label: $fps frames a second, CPU $cpu% of one core"
+  note "$label: $fps frames a second, CPU $cpu% of one core" \
+    "($(awk "BEGIN{if ($fps > 0) printf \"%.1f\", 10 * $cpu / $fps; else print \"?\"}") ms of CPU a frame)"
   echo "$label $fps $cpu" >>"$E2E_ARTIFACTS/figures.txt"
   quit_with_escape
 }
@@ -41,5 +44,6 @@ measure default
 measure uncapped --uncapped
 read -r _ fps_d cpu_d < <(sed -n 1p "$E2E_ARTIFACTS/figures.txt")
 read -r _ fps_u cpu_u < <(sed -n 2p "$E2E_ARTIFACTS/figures.txt")
+note "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores"
 note "default: $fps_d frames/s at $cpu_d% CPU; uncapped: $fps_u frames/s at $cpu_u% CPU;" \
   "default takes $(awk "BEGIN{printf \"%.0f\", 100 * $cpu_d / $cpu_u}")% of the uncapped CPU"
