@@ -127,7 +127,9 @@ std::string screenshotDirectory(const std::string& setting, const std::string& u
 std::string writeScreenshot(const std::vector<uint8_t>& picture, const std::string& setting) {
     const std::string home = envOr("HOME", "");
     std::string userDirs;
-    const std::string configHome = envOr("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config");
+    // As for the config file: a relative XDG_CONFIG_HOME is ignored.
+    std::string configHome = envOr("XDG_CONFIG_HOME", "");
+    if (configHome.empty() || configHome[0] != '/') configHome = home.empty() ? "" : home + "/.config";
     if (!configHome.empty()) {
         std::vector<uint8_t> bytes;
         std::string why;
