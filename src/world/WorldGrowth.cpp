@@ -1,5 +1,7 @@
 #include "world/WorldGrowth.h"
 
+#include <emmintrin.h>  // SSE2, part of every x86-64
+
 #include <stdexcept>
 
 #include "world/MTRand.h"
@@ -14,14 +16,6 @@ void reserveForGrowth(Octree& tree) {
     tree.nodes.reserve(maxSlots);
     tree.colours.reserve(maxSlots);
     tree.colours.push_back(VoxelColor{});  // record 0: empty
-}
-
-// Appends a block of a node's children; returns the index of the first.
-uint32_t appendBlock(std::vector<uint32_t>& to, const uint32_t* block, int count) {
-    const size_t first = to.size();
-    if (first + static_cast<size_t>(count) > maxSlots) throw std::length_error("world: too many nodes");
-    for (int i = 0; i < count; ++i) to.push_back(block[i]);
-    return static_cast<uint32_t>(first);
 }
 
 uint8_t drift(uint8_t c, int offset, uint32_t word, uint32_t range) {
@@ -48,9 +42,17 @@ uint32_t growVoxels(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
     int available;
     const uint32_t* words = MTRand_int32::upcoming(available);
     if (available >= voxelParentWords) {
+        // Bit k: the presence bit of word k, gathered four words at a time,
+        // so the walk from presence word to presence word is a shift and an
+        // add rather than a load each.
+        uint32_t lowBits = 0;
+        for (int k = 0; k < voxelParentWords; k += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k));
+            lowBits |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(four, 31)))) << k;
+        }
         int used = 0;
         for (int i = 0; i < 8; ++i) {
-            const uint32_t present = words[used] & 1u;
+            const uint32_t present = lowBits >> used & 1u;
             const uint32_t tb = words[used + 1], tg = words[used + 2], tr = words[used + 3];
             block[count] = VoxelColor{drift(r, offset, tr, range), drift(g, offset, tg, range),
                                       drift(b, offset, tb, range), flagSolid};
@@ -72,7 +74,7 @@ uint32_t growVoxels(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
     // All eight written, the absent ones then cut off: no loop on the count.
     const size_t first = tree.colours.size();
     if (first + 8 > maxSlots) throw std::length_error("world: too many voxels");
-    for (const VoxelColor& c : block) tree.colours.push_back(c);
+    tree.colours.insert(tree.colours.end(), block, block + 8);
     tree.colours.resize(first + static_cast<size_t>(count));
     return makeWord(static_cast<uint32_t>(first), mask);
 }
@@ -87,7 +89,7 @@ uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
     } else {
         constexpr int offset = 4 * Depth - 40;
         constexpr uint32_t range = 8 * (10 - Depth);
-        uint32_t block[8];
+        uint32_t block[8] = {};
         uint32_t mask = 0;
         int count = 0;
         for (int i = 0; i < 8; ++i) {
@@ -99,7 +101,12 @@ uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
             mask |= 1u << i;
         }
         if (count == 0) return 0;  // grown empty: no children, record 0
-        return makeWord(appendBlock(tree.nodes, block, count), mask);
+        // All eight written, the absent ones then cut off: no loop on the count.
+        const size_t first = tree.nodes.size();
+        if (first + 8 > maxSlots) throw std::length_error("world: too many nodes");
+        tree.nodes.insert(tree.nodes.end(), block, block + 8);
+        tree.nodes.resize(first + static_cast<size_t>(count));
+        return makeWord(static_cast<uint32_t>(first), mask);
     }
 }
 
@@ -108,7 +115,8 @@ uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
 void generateWorld(Octree& tree) {
     reserveForGrowth(tree);
     const uint32_t rootWord = growNode<0>(tree, worldGrey, worldGrey, worldGrey);
-    tree.root = appendBlock(tree.nodes, &rootWord, 1);
+    tree.root = static_cast<uint32_t>(tree.nodes.size());
+    tree.nodes.push_back(rootWord);
 }
 
 void plantDataVoxels(Octree& tree) {
