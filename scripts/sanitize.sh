@@ -2,10 +2,11 @@
 # Builds the game and its tests with the compiler's sanitizers and runs them.
 #
 #   build-asan  AddressSanitizer and UndefinedBehaviorSanitizer, halting on
-#               the first report. Every unit test with leak detection on,
-#               then every end-to-end run with leak detection off: the GL
-#               driver that GLFW loads and unloads leaks a few hundred bytes
-#               whose stack shows only an unknown module.
+#               the first report. Every unit test (not the install and
+#               package checks) with leak detection on, then every
+#               end-to-end run with leak detection off: the GL driver that
+#               GLFW loads and unloads leaks a few hundred bytes whose stack
+#               shows only an unknown module.
 #   build-tsan  ThreadSanitizer: the tests of the cast (its worker crew) and
 #               of the sound bank, the two places with threads.
 #
@@ -32,8 +33,10 @@ run_asan() {
   cmake --build build-asan -j"$jobs"
   local common=halt_on_error=1:abort_on_error=0:detect_stack_use_after_return=1:check_initialization_order=1
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+  # Not the packaging checks: they install and package the programs, which
+  # the plain build's run has done; here they would only take time.
   (cd build-asan && ASAN_OPTIONS=$common:detect_leaks=1 \
-    ctest --output-on-failure -j"$jobs" -LE e2e)
+    ctest --output-on-failure -j"$jobs" -LE 'e2e|packaging')
   (cd build-asan && ASAN_OPTIONS=$common:detect_leaks=0 \
     ctest --output-on-failure -L e2e)
 }

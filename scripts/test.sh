@@ -8,3 +8,6 @@ bash scripts/install-deps.sh
 bash scripts/build.sh all
 cd build
 ctest --output-on-failure -j"$(nproc)"
+cd ..
+# The same tests again under the sanitizers (build-asan, build-tsan).
+bash scripts/sanitize.sh
