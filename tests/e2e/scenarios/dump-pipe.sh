@@ -56,7 +56,7 @@ wait_until 5 "a frame-rate line in flight" more_frame_lines $(($(frame_lines) + 
 before=$(last_rate)
 xdotool keydown p
 poll_until 30 pipe_stalled ||
-  { xdotool keyup p; fail "the pipe never filled ($(queued 7) bytes queued, frames stopped?)"; }
+  { xdotool keyup p; fail "no whole second of frames with the pipe full ($(queued 7) bytes queued, $(frame_lines) frame-rate lines): the frames stopped, or no dump was ever dropped"; }
 full_at=$(frame_lines)
 note "pipe full at $(queued 7) bytes"
 # Three more seconds of frames with P still held and the pipe still full: a
