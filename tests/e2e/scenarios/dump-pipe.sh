@@ -80,7 +80,11 @@ head_out=$GAME_OUT
 start_program -l head-fed sh -c 'exec "$1" --frame-rate >"$2"' sh \
   "$E2E_BUILD/vorlane_windowed" "$E2E_WORK/to-head"
 to_flight flight-head
-closed_line() { has_line err '^vorlane: standard output: closed by its reader; no more camera dumps$'; }
+closed_line() {
+  has_line err '^vorlane: standard output: closed by its reader; no more camera dumps$' && return 0
+  running || { wait "$GAME_PID"; fail "the game ended (status $?) when its output closed"; }
+  return 1
+}
 hold_key_until p 10 "the game says its output was closed" closed_line
 wait_until 5 "head to end" eval '! kill -0 '"$head_pid"' 2>/dev/null'
 now_lines=$(frame_lines)
