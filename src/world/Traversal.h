@@ -13,9 +13,12 @@
 //
 // The walk makes the same decisions on the same floats as the recursion over
 // every octant it describes, so it meets the same record; it only spares the
-// work that cannot change the answer: an absent octant is stepped over
-// without being entered, a voxel child is settled in its parent, and the
-// mirror mask is a compile-time constant of one of eight walks.
+// work that cannot change the answer: a node's octants along the ray are
+// looked up as one set (they come in increasing order) and only the present
+// ones are entered, a voxel child is settled in its parent, the octants
+// before the one holding the eye (all behind it) are never looked at, and
+// the mirror mask is a compile-time constant of one of eight walks.
+// Bundles of rays from one origin go through the nodes they share together.
 //
 // Re-entrant: the tree is only read, so rays may be cast from several
 // threads at once.
