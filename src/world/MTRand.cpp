@@ -27,18 +27,17 @@ inline uint32_t twist(uint32_t word, uint32_t nextWord, uint32_t partner) {
     return partner ^ (y >> 1) ^ ((nextWord & 1u) ? 0x9908B0DFu : 0u);
 }
 
-}  // namespace
-
 // Integer work only, so a clone for AVX2 (eight words a step instead of
 // four) gives the same words; the loader picks it where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void MTRand_int32::refillState() {
+__attribute__((target_clones("avx2", "default"))) void twistAll(uint32_t* state,
+                                                               uint32_t* tempered) {
     // In place and in increasing k. The three loops are the one loop over k
     // with its wrap-arounds taken out, so each vectorises: up to k = 227 the
     // partner word state[k + 397] is still the old one; from k = 227 on it is
     // state[k - 227], already rewritten in this pass (227 words back, further
     // than any vector reaches); the last word reads the new state[0]. Each
     // new word is tempered as it is made.
-    constexpr int n = stateSize, wrap = stateSize - shift;  // 624, 227
+    constexpr int n = MTRand_int32::stateSize, wrap = n - shift;  // 624, 227
     for (int k = 0; k < wrap; ++k) {
         state[k] = twist(state[k], state[k + 1], state[k + shift]);
         tempered[k] = temper(state[k]);
@@ -49,5 +48,11 @@ __attribute__((target_clones("avx2", "default"))) void MTRand_int32::refillState
     }
     state[n - 1] = twist(state[n - 1], state[0], state[shift - 1]);
     tempered[n - 1] = temper(state[n - 1]);
+}
+
+}  // namespace
+
+void MTRand_int32::refillState() {
+    twistAll(state, tempered);
     position = 0;
 }
