@@ -112,12 +112,14 @@ uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
 
 }  // namespace
 
-void generateWorld(Octree& tree) {
+__attribute__((noinline)) void generateOctree(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
     reserveForGrowth(tree);
-    const uint32_t rootWord = growNode<0>(tree, worldGrey, worldGrey, worldGrey);
+    const uint32_t rootWord = growNode<0>(tree, r, g, b);
     tree.root = static_cast<uint32_t>(tree.nodes.size());
     tree.nodes.push_back(rootWord);
 }
+
+void generateWorld(Octree& tree) { generateOctree(tree, worldGrey, worldGrey, worldGrey); }
 
 void plantDataVoxels(Octree& tree) {
     for (int i = 0; i < dataVoxelCount; ++i) {

@@ -27,9 +27,14 @@ constexpr uint32_t worldSeed = 14;
 // stream; the next word after them is the first jitter word of the game.
 constexpr uint64_t worldGrowthWords = 7408006;
 
-// Generates the world into `tree` (whatever it held) from the generator's
-// current state. Throws std::length_error should the world outgrow the
-// 24-bit indices (the seeded world uses about a fifteenth of them).
+// Grows a random tree into `tree` (whatever it held) from the generator's
+// current state, the root inheriting the colour (r, g, b). Throws
+// std::length_error should it outgrow the 24-bit indices (the seeded world
+// uses about a fifteenth of them). Never inlined, so a debugger can stop
+// start-up where the world is grown.
+void generateOctree(Octree& tree, uint8_t r, uint8_t g, uint8_t b);
+
+// The world: generateOctree from the root's grey.
 void generateWorld(Octree& tree);
 
 // Turns the cells at the three data voxel positions into data voxels.
