@@ -101,6 +101,10 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 1;
     }
+    for (const std::string& place : data.passedOver) {
+        std::cerr << "vorlane: " << place << " holds no " << fontFileName << "; using "
+                  << data.dir << std::endl;
+    }
     const std::string fontPath = dataPath(data.dir, fontFileName);
     std::string fontProblem;
     const TgaImage fontImage = decodeTga(fontPath, &fontProblem);

@@ -48,6 +48,7 @@ DataDirFound findDataDir(const DataSearch& search) {
     std::vector<Place> places;
     if (!search.option.empty()) places.push_back({"--data", search.option});
     if (!search.environment.empty()) places.push_back({"VORLANE_DATA", search.environment});
+    const size_t playerNamed = places.size();  // the places the player named come first
     if (!search.programDir.empty()) {
         // PREFIX/bin -> PREFIX/share/vorlane, without a ".." in the messages.
         const std::filesystem::path bin(search.programDir);
@@ -63,8 +64,12 @@ DataDirFound findDataDir(const DataSearch& search) {
             found.dir = place.dir;
             return found;
         }
+        const std::string named = place.dir + " (" + place.what + ")";
         if (!found.looked.empty()) found.looked += ", ";
-        found.looked += place.dir + " (" + place.what + ")";
+        found.looked += named;
+        if (static_cast<size_t>(&place - places.data()) < playerNamed) {
+            found.passedOver.push_back(named);
+        }
     }
     return found;
 }

@@ -34,6 +34,10 @@ struct DataSearch {
 struct DataDirFound {
     std::string dir;     // the data directory, empty when none was found
     std::string looked;  // when none: where it looked, for the one error line
+    // Places the player named (--data, VORLANE_DATA) that did not hold the
+    // font, as "DIR (--data)": a found directory elsewhere is then worth a
+    // warning, since the player asked for another.
+    std::vector<std::string> passedOver;
 };
 
 // The search for this process: `option` from the settings, the variable

@@ -73,6 +73,12 @@ TEST_F(DataDirTest, FirstPlaceHoldingTheFontWins) {
         const DataDirFound found = findDataDir(search);
         const std::string expected = *c.winner ? (root / c.winner).string() : "";
         EXPECT_EQ(found.dir, expected) << c.what;
+        // A place the player named that did not count is passed on for a
+        // warning, whatever was found after it.
+        std::vector<std::string> passed;
+        if (!c.option) passed.push_back(search.option + " (--data)");
+        if (!c.environment) passed.push_back(search.environment + " (VORLANE_DATA)");
+        EXPECT_EQ(found.passedOver, passed) << c.what;
         if (expected.empty()) {
             // One line naming every place, in the order looked.
             const size_t at[] = {found.looked.find(search.option),
