@@ -29,6 +29,9 @@ rm -rf "$E2E_ARTIFACTS"
 mkdir -p "$E2E_ARTIFACTS"
 E2E_WORK=$(mktemp -d "$E2E_BUILD/e2e/.work-$E2E_SCENARIO.XXXXXX")
 export E2E_ROOT E2E_BUILD E2E_SCENARIO E2E_ARTIFACTS E2E_WORK
+# The player's own config file (and pictures directory) never reach a run;
+# a scenario that wants a config file writes one here or names its own.
+export XDG_CONFIG_HOME=$E2E_WORK/config
 
 # shellcheck source=lib.sh
 source "$here/lib.sh"
