@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FlightSupport.h"
-#include "render/HandOffset.h"
+#include "render/CabinGeometry.h"
 
 namespace {
 
