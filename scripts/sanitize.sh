@@ -3,8 +3,9 @@
 #
 #   build-asan  AddressSanitizer and UndefinedBehaviorSanitizer, halting on
 #               the first report. Every unit test (not the install and
-#               package checks) with leak detection on, then every
-#               end-to-end run with leak detection off: the GL driver that
+#               package checks) with leak detection on, then the
+#               end-to-end runs (all but the two that play the whole mission
+#               demo) with leak detection off: the GL driver that
 #               GLFW loads and unloads leaks a few hundred bytes whose stack
 #               shows only an unknown module.
 #   build-tsan  ThreadSanitizer: the tests of the cast (its worker crew) and
@@ -37,8 +38,11 @@ run_asan() {
   # the plain build's run has done; here they would only take time.
   (cd build-asan && ASAN_OPTIONS=$common:detect_leaks=1 \
     ctest --output-on-failure -j"$jobs" -LE 'e2e|packaging')
+  # Not the two that play the whole mission demo (over four minutes here):
+  # the demo unit tests above play both committed demos through the same
+  # code under the sanitizers, and the plain run plays them end to end.
   (cd build-asan && ASAN_OPTIONS=$common:detect_leaks=0 \
-    ctest --output-on-failure -L e2e)
+    ctest --output-on-failure -L e2e -E '^e2e_(demo-play|timedemo)$')
 }
 
 run_tsan() {
