@@ -144,7 +144,7 @@ std::vector<std::string> applyConfig(Settings& settings, const ConfigText& confi
 
 std::string defaultConfigPath(const char* xdgConfigHome, const char* home) {
     std::string base;
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // XDG base directories must be absolute: a relative XDG_CONFIG_HOME is ignored.
     if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
         base = xdgConfigHome;
     } else if (home != nullptr && home[0] != '\0') {

@@ -20,6 +20,7 @@
 #include "game/DemoRecord.h"
 #include "game/Phases.h"
 #include "game/ScriptedPlatform.h"
+#include "game/TestGame.h"
 #include "game/Texts.h"
 #include "world/MTRand.h"
 #include "world/WorldGrowth.h"
@@ -37,22 +38,8 @@ const Octree& grownWorld() {
 }
 
 // A game on a fresh copy of the grown world, as start-up leaves it.
-struct DemoGame {
-    Octree world = grownWorld();
-    Octree briefing;
-    std::unique_ptr<FrameImage> image = std::make_unique<FrameImage>();
-    MissionState mission;
-    CountedSounds sounds;
-    FlightCastWork cast;
-    std::ostringstream out;
-    DumpOutput dumps;
-    GameState state;
-
-    DemoGame() {
-        buildBriefingOctree(briefing);
-        dumps.stream = &out;
-        state = GameState{&world, &briefing, image.get(), &cast, &mission, &sounds, &dumps};
-    }
+struct DemoGame : TestGame {
+    DemoGame() : TestGame(grownWorld()) {}
 };
 
 // Passes another input through and keeps the flight's state at its end.

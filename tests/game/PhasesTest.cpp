@@ -11,6 +11,7 @@
 #include "game/Phases.h"
 #include "game/ScriptedPlatform.h"
 #include "game/Texts.h"
+#include "game/TestGame.h"
 
 namespace {
 
@@ -19,23 +20,7 @@ constexpr double frameTime = 0.125;
 
 // A small game: an empty world (casts are quick) unless a test plants a data
 // voxel, the real briefing octree.
-struct SmallGame {
-    Octree world;
-    Octree briefing;
-    FrameImage image;
-    MissionState mission;
-    CountedSounds sounds;
-    FlightCastWork cast;
-    std::ostringstream out;
-    DumpOutput dumps;
-    GameState state;
-
-    SmallGame() {
-        buildBriefingOctree(briefing);
-        dumps.stream = &out;
-        state = GameState{&world, &briefing, &image, &cast, &mission, &sounds, &dumps};
-    }
-
+struct SmallGame : TestGame {
     // The whole world one data voxel (index 2) and the other two already
     // collected: the first flight step ends the mission.
     void lastDataVoxelEverywhere() {
