@@ -3,6 +3,7 @@
 #include <emmintrin.h>  // SSE2, part of every x86-64
 
 #include <stdexcept>
+#include <vector>
 
 #include "world/MTRand.h"
 
@@ -21,6 +22,20 @@ void reserveForGrowth(Octree& tree) {
 uint8_t drift(uint8_t c, int offset, uint32_t word, uint32_t range) {
     // Wraps modulo 256 on purpose: a channel is never clamped.
     return static_cast<uint8_t>(c + offset + static_cast<int>(word % range));
+}
+
+// Appends a node's children, grown into `block` in octant order, to the array
+// of their kind and returns the node's word (0 when none grew). All eight are
+// written, the absent ones then cut off: no loop on the count.
+template <typename T>
+uint32_t appendChildren(std::vector<T>& to, const T (&block)[8], int count, uint32_t mask,
+                        const char* full) {
+    if (count == 0) return 0;  // grown empty: no children, record 0
+    const size_t first = to.size();
+    if (first + 8 > maxSlots) throw std::length_error(full);
+    to.insert(to.end(), block, block + 8);
+    to.resize(first + static_cast<size_t>(count));
+    return makeWord(static_cast<uint32_t>(first), mask);
 }
 
 // The words a node just above the voxels draws: a presence word per octant
@@ -70,13 +85,7 @@ uint32_t growVoxels(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
             mask |= 1u << i;
         }
     }
-    if (count == 0) return 0;  // grown empty: no children, record 0
-    // All eight written, the absent ones then cut off: no loop on the count.
-    const size_t first = tree.colours.size();
-    if (first + 8 > maxSlots) throw std::length_error("world: too many voxels");
-    tree.colours.insert(tree.colours.end(), block, block + 8);
-    tree.colours.resize(first + static_cast<size_t>(count));
-    return makeWord(static_cast<uint32_t>(first), mask);
+    return appendChildren(tree.colours, block, count, mask, "world: too many voxels");
 }
 
 // Grows the subtree of a node at `Depth` (below the voxel depth) with the
@@ -100,13 +109,7 @@ uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
                                                  drift(b, offset, tb, range));
             mask |= 1u << i;
         }
-        if (count == 0) return 0;  // grown empty: no children, record 0
-        // All eight written, the absent ones then cut off: no loop on the count.
-        const size_t first = tree.nodes.size();
-        if (first + 8 > maxSlots) throw std::length_error("world: too many nodes");
-        tree.nodes.insert(tree.nodes.end(), block, block + 8);
-        tree.nodes.resize(first + static_cast<size_t>(count));
-        return makeWord(static_cast<uint32_t>(first), mask);
+        return appendChildren(tree.nodes, block, count, mask, "world: too many nodes");
     }
 }
 
