@@ -102,9 +102,9 @@ constexpr int stripWidth = 8;
 constexpr int stripCount = FrameImage::width / stripWidth;
 constexpr size_t stripWords = size_t(stripWidth) * FrameImage::height * 2;
 
-// The pixels whose rays are walked together: blocks of 2 columns (4 for 16
-// rays) by as many rows as that leaves.
-constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
+// The pixels whose rays are walked together: blocks of 4 columns (2 for
+// fewer than 8 rays) by as many rows as that leaves.
+constexpr int blockColumns = bundleRays >= 8 ? 4 : 2;
 constexpr int blockRows = bundleRays / blockColumns;
 static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
 

@@ -35,12 +35,17 @@
 const VoxelColor* castRay(const Octree& tree, float ox, float oy, float oz, float dx, float dy,
                           float dz);
 
-// Rays from one origin, their directions lane by lane: the rays of
-// neighbouring pixels, walked together.
-constexpr int bundleRays = 4;
+// Rays from one origin, their directions lane by lane: the rays of a block
+// of 4 x 2 neighbouring pixels (lane = 4 * row + column), walked together.
+constexpr int bundleRays = 8;
 struct RayBundle {
     float dx[bundleRays], dy[bundleRays], dz[bundleRays];
 };
+
+// The lanes a bundle is walked with: the widest the processor has (eight
+// AVX2 lanes, or else the block's two 2 x 2 halves on four SSE2 lanes), or
+// SSE2 alone. Either gives the same records.
+enum class BundleWidth { widest, sse2 };
 
 // Casts the rays of `rays` whose bit (1 << lane) is set in `lanes`: each
 // hits[lane] becomes the record castRay gives that ray (null for none);
@@ -48,7 +53,7 @@ struct RayBundle {
 // signs are walked together through the nodes they share, so neighbouring
 // pixels cost little more than one.
 void castRayBundle(const Octree& tree, Vec3 origin, const RayBundle& rays, uint32_t lanes,
-                   const VoxelColor* hits[bundleRays]);
+                   const VoxelColor* hits[bundleRays], BundleWidth width = BundleWidth::widest);
 
 // A node's slab parameters on the three axes, lower and upper.
 struct SlabParams {

@@ -22,7 +22,8 @@ namespace walk {
 // the octants visited from `start` on (start included).
 struct PathSets {
     uint8_t set[4096][8];
-    constexpr PathSets() : set{} {
+    uint8_t pad[4];  // a 32-bit read at the last entry stays inside the table
+    constexpr PathSets() : set{}, pad{} {
         for (int bits = 0; bits < 4096; ++bits) {
             for (int start = 0; start < 8; ++start) {
                 int octants = 0;

@@ -313,8 +313,11 @@ TEST(Traversal, SameHitAsThePlainTraversal) {
 // Bundles of rays from one origin against each ray cast alone: neighbouring
 // directions (as from neighbouring pixels), now and then a lane with a
 // zero, infinite or NaN component or with other signs than the rest, lanes
-// left out, origins inside and outside the cube and on slab planes.
-TEST(Traversal, BundlesMeetWhatEachRayMeetsAlone) {
+// left out, origins inside and outside the cube and on slab planes. Both
+// lane widths: the widest this processor has and SSE2 alone.
+class BundleWidths : public ::testing::TestWithParam<BundleWidth> {};
+
+TEST_P(BundleWidths, BundlesMeetWhatEachRayMeetsAlone) {
     const Octree& world = *worldWithDataVoxels();
     std::mt19937 rng(1618);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f), nudge(-0.01f, 0.01f);
@@ -338,7 +341,7 @@ TEST(Traversal, BundlesMeetWhatEachRayMeetsAlone) {
         const uint32_t lanes = static_cast<uint32_t>(rng()) & ((1u << bundleRays) - 1);
         const VoxelColor* got[bundleRays];
         for (auto& g : got) g = untouched;
-        castRayBundle(world, o, rays, lanes, got);
+        castRayBundle(world, o, rays, lanes, got, GetParam());
         for (int l = 0; l < bundleRays; ++l) {
             if (!(lanes >> l & 1)) {
                 EXPECT_EQ(got[l], untouched) << "bundle " << k << " lane " << l << " not cast";
@@ -352,3 +355,8 @@ TEST(Traversal, BundlesMeetWhatEachRayMeetsAlone) {
     }
     EXPECT_GT(hits, 2000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Traversal, BundleWidths, ::testing::Values(BundleWidth::widest, BundleWidth::sse2),
+                         [](const ::testing::TestParamInfo<BundleWidth>& info) {
+                             return info.param == BundleWidth::widest ? "widest" : "sse2";
+                         });
