@@ -7,8 +7,10 @@
 // compares are ordered (false on NaN), so each lane computes exactly what
 // its ray would alone, on any kind. A LaneSet has bit i for lane i.
 //
-// `Lanes4` is SSE2, part of every x86-64. The eight-lane AVX2 kind is in
-// BundleLanesAvx2.h, compiled only where the processor is asked about first.
+// `Lanes4` is SSE2, part of every x86-64. The eight-lane AVX2 kind and the
+// sixteen-lane AVX-512F kind are in BundleLanesAvx2.h and BundleLanesAvx512.h,
+// each compiled in a file of its own and called only where the processor
+// has its instructions.
 #pragma once
 
 #include <emmintrin.h>  // SSE2
@@ -26,6 +28,7 @@ using LaneSet = uint32_t;
 struct Lanes4 {
     using F = __m128;
     using I = __m128i;
+    using M = __m128;  // a lane mask: all ones or all zeros per lane
     static constexpr int width = 4;
     static constexpr LaneSet all = 15;
 
@@ -36,31 +39,31 @@ struct Lanes4 {
     static F sub(F a, F b) { return _mm_sub_ps(a, b); }
     static F mul(F a, F b) { return _mm_mul_ps(a, b); }
     static F div(F a, F b) { return _mm_div_ps(a, b); }
-    static F bitAnd(F a, F b) { return _mm_and_ps(a, b); }
-    static F bitOr(F a, F b) { return _mm_or_ps(a, b); }
-    static F andNot(F a, F b) { return _mm_andnot_ps(a, b); }  // ~a & b
+    static M maskAnd(M a, M b) { return _mm_and_ps(a, b); }
+    static M maskOr(M a, M b) { return _mm_or_ps(a, b); }
+    static M maskAndNot(M a, M b) { return _mm_andnot_ps(a, b); }  // ~a & b
     static F bitXor(F a, F b) { return _mm_xor_ps(a, b); }
-    static F lt(F a, F b) { return _mm_cmplt_ps(a, b); }
-    static F le(F a, F b) { return _mm_cmple_ps(a, b); }
-    static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
-    static F ge(F a, F b) { return _mm_cmpge_ps(a, b); }
-    static F isNan(F a) { return _mm_cmpunord_ps(a, a); }
+    static M lt(F a, F b) { return _mm_cmplt_ps(a, b); }
+    static M le(F a, F b) { return _mm_cmple_ps(a, b); }
+    static M gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
+    static M ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+    static M isNan(F a) { return _mm_cmpunord_ps(a, a); }
     // b in the lanes where `mask` is all ones, a where it is all zeros.
-    static F pick(F a, F b, F mask) { return _mm_or_ps(_mm_and_ps(mask, b), _mm_andnot_ps(mask, a)); }
-    static LaneSet lanes(F mask) { return static_cast<LaneSet>(_mm_movemask_ps(mask)); }
+    static F pick(F a, F b, M mask) { return _mm_or_ps(_mm_and_ps(mask, b), _mm_andnot_ps(mask, a)); }
+    static LaneSet lanes(M mask) { return static_cast<LaneSet>(_mm_movemask_ps(mask)); }
     // All ones in the lanes whose bit is set in `bits`.
-    static F laneMask(LaneSet bits) {
+    static M laneMask(LaneSet bits) {
         const I bit = _mm_set_epi32(8, 4, 2, 1);
         return _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(_mm_set1_epi32(static_cast<int>(bits)), bit), bit));
     }
-    static F uniform(bool on) { return _mm_castsi128_ps(_mm_set1_epi32(on ? -1 : 0)); }
+    static M uniform(bool on) { return _mm_castsi128_ps(_mm_set1_epi32(on ? -1 : 0)); }
 
     static I set1i(int v) { return _mm_set1_epi32(v); }
     static I shl3(I a) { return _mm_slli_epi32(a, 3); }
     static I bitOr(I a, I b) { return _mm_or_si128(a, b); }
     // 1 << k in the lanes where `mask` is all ones, else 0.
-    static I bitIf(F mask, int k) { return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(1 << k)); }
-    static I pickI(I a, I b, F mask) {
+    static I bitIf(M mask, int k) { return _mm_and_si128(_mm_castps_si128(mask), _mm_set1_epi32(1 << k)); }
+    static I pickI(I a, I b, M mask) {
         const I m = _mm_castps_si128(mask);
         return _mm_or_si128(_mm_and_si128(m, b), _mm_andnot_si128(m, a));
     }
@@ -88,9 +91,12 @@ struct Lanes4 {
     }
 };
 
-// The eight-lane AVX2 walk (RayBundleAvx2.cpp): castLanes on Lanes8. Call
-// it only where the processor has AVX2.
+// The eight-lane AVX2 walk (RayBundleAvx2.cpp) and the sixteen-lane
+// AVX-512F walk (RayBundleAvx512.cpp): castLanes on Lanes8 and Lanes16. Call
+// each only where the processor has its instructions.
 void castLanesAvx2(const Octree& tree, Vec3 origin, const float* dx, const float* dy, const float* dz,
                    LaneSet lanes, const VoxelColor** hits);
+void castLanesAvx512(const Octree& tree, Vec3 origin, const float* dx, const float* dy, const float* dz,
+                     LaneSet lanes, const VoxelColor** hits);
 
 }  // namespace bundle

@@ -16,6 +16,7 @@ namespace bundle {
 struct Lanes8 {
     using F = __m256;
     using I = __m256i;
+    using M = __m256;
     static constexpr int width = 8;
     static constexpr LaneSet all = 255;
 
@@ -26,30 +27,30 @@ struct Lanes8 {
     static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
     static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
     static F div(F a, F b) { return _mm256_div_ps(a, b); }
-    static F bitAnd(F a, F b) { return _mm256_and_ps(a, b); }
-    static F bitOr(F a, F b) { return _mm256_or_ps(a, b); }
-    static F andNot(F a, F b) { return _mm256_andnot_ps(a, b); }  // ~a & b
+    static M maskAnd(M a, M b) { return _mm256_and_ps(a, b); }
+    static M maskOr(M a, M b) { return _mm256_or_ps(a, b); }
+    static M maskAndNot(M a, M b) { return _mm256_andnot_ps(a, b); }  // ~a & b
     static F bitXor(F a, F b) { return _mm256_xor_ps(a, b); }
-    static F lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
-    static F le(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
-    static F gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
-    static F ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
-    static F isNan(F a) { return _mm256_cmp_ps(a, a, _CMP_UNORD_Q); }
+    static M lt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OQ); }
+    static M le(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LE_OQ); }
+    static M gt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GT_OQ); }
+    static M ge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OQ); }
+    static M isNan(F a) { return _mm256_cmp_ps(a, a, _CMP_UNORD_Q); }
     // Masks are all ones or all zeros per lane, so the sign bit decides.
-    static F pick(F a, F b, F mask) { return _mm256_blendv_ps(a, b, mask); }
-    static LaneSet lanes(F mask) { return static_cast<LaneSet>(_mm256_movemask_ps(mask)); }
-    static F laneMask(LaneSet bits) {
+    static F pick(F a, F b, M mask) { return _mm256_blendv_ps(a, b, mask); }
+    static LaneSet lanes(M mask) { return static_cast<LaneSet>(_mm256_movemask_ps(mask)); }
+    static M laneMask(LaneSet bits) {
         const I bit = _mm256_set_epi32(128, 64, 32, 16, 8, 4, 2, 1);
         return _mm256_castsi256_ps(
             _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(static_cast<int>(bits)), bit), bit));
     }
-    static F uniform(bool on) { return _mm256_castsi256_ps(_mm256_set1_epi32(on ? -1 : 0)); }
+    static M uniform(bool on) { return _mm256_castsi256_ps(_mm256_set1_epi32(on ? -1 : 0)); }
 
     static I set1i(int v) { return _mm256_set1_epi32(v); }
     static I shl3(I a) { return _mm256_slli_epi32(a, 3); }
     static I bitOr(I a, I b) { return _mm256_or_si256(a, b); }
-    static I bitIf(F mask, int k) { return _mm256_and_si256(_mm256_castps_si256(mask), _mm256_set1_epi32(1 << k)); }
-    static I pickI(I a, I b, F mask) {
+    static I bitIf(M mask, int k) { return _mm256_and_si256(_mm256_castps_si256(mask), _mm256_set1_epi32(1 << k)); }
+    static I pickI(I a, I b, M mask) {
         return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), mask));
     }
     static void store(uint32_t* out, I v) { _mm256_storeu_si256(reinterpret_cast<I*>(out), v); }

@@ -40,7 +40,7 @@ inline Axes<V> midpoints(const Slabs<V>& t) {
 // half (lower parameter, midpoint) or the upper (midpoint, upper parameter).
 template <typename V>
 inline Slabs<V> octantSlabs(const Slabs<V>& t, const Axes<V>& m, int cur) {
-    const typename V::F ux = V::uniform(cur & 4), uy = V::uniform(cur & 2), uz = V::uniform(cur & 1);
+    const typename V::M ux = V::uniform(cur & 4), uy = V::uniform(cur & 2), uz = V::uniform(cur & 1);
     return {{V::pick(t.lo.x, m.x, ux), V::pick(t.lo.y, m.y, uy), V::pick(t.lo.z, m.z, uz)},
             {V::pick(m.x, t.hi.x, ux), V::pick(m.y, t.hi.y, uy), V::pick(m.z, t.hi.z, uz)}};
 }
@@ -49,7 +49,7 @@ inline Slabs<V> octantSlabs(const Slabs<V>& t, const Axes<V>& m, int cur) {
 template <typename V>
 inline LaneSet behindOrigin(const Axes<V>& hi) {
     const typename V::F zero = V::zero();
-    return V::lanes(V::bitOr(V::bitOr(V::lt(hi.x, zero), V::lt(hi.y, zero)), V::lt(hi.z, zero)));
+    return V::lanes(V::maskOr(V::maskOr(V::lt(hi.x, zero), V::lt(hi.y, zero)), V::lt(hi.z, zero)));
 }
 
 // Per lane, the twelve comparison bits of the one-ray walk (pairs xz, xy,
@@ -72,15 +72,14 @@ inline typename V::I comparisons(const Axes<V>& m, const Axes<V>& h) {
 // plane's lower parameter.
 template <typename V>
 inline typename V::I entryOctants(const Axes<V>& lo, const Axes<V>& m) {
-    const typename V::F a = V::gt(lo.x, lo.z), b = V::gt(lo.x, lo.y), c = V::gt(lo.y, lo.z);
-    const typename V::F isX = V::bitAnd(a, b);
-    const typename V::F isY = V::bitOr(V::andNot(b, a), V::andNot(a, c));
-    const typename V::F isZ = V::andNot(V::bitOr(a, c), V::uniform(true));
-    const typename V::F plane =
-        V::bitOr(V::bitOr(V::bitAnd(isX, lo.x), V::bitAnd(isY, lo.y)), V::bitAnd(isZ, lo.z));
-    const typename V::F bx = V::andNot(isX, V::lt(m.x, plane));
-    const typename V::F by = V::andNot(isY, V::lt(m.y, plane));
-    const typename V::F bz = V::andNot(isZ, V::lt(m.z, plane));
+    const typename V::M a = V::gt(lo.x, lo.z), b = V::gt(lo.x, lo.y), c = V::gt(lo.y, lo.z);
+    const typename V::M isX = V::maskAnd(a, b);
+    const typename V::M isY = V::maskOr(V::maskAndNot(b, a), V::maskAndNot(a, c));
+    const typename V::M isZ = V::maskAndNot(V::maskOr(a, c), V::uniform(true));
+    const typename V::F plane = V::pick(V::pick(lo.z, lo.y, isY), lo.x, isX);
+    const typename V::M bx = V::maskAndNot(isX, V::lt(m.x, plane));
+    const typename V::M by = V::maskAndNot(isY, V::lt(m.y, plane));
+    const typename V::M bz = V::maskAndNot(isZ, V::lt(m.z, plane));
     return V::bitOr(V::bitOr(V::bitIf(bx, 2), V::bitIf(by, 1)), V::bitIf(bz, 0));
 }
 

@@ -61,7 +61,7 @@ template <typename V>
 inline Signs signsOf(const Axes<V>& m) {
     const typename V::F zero = V::zero();
     return {V::lanes(V::lt(m.x, zero)), V::lanes(V::lt(m.y, zero)), V::lanes(V::lt(m.z, zero)),
-            V::lanes(V::bitOr(V::bitOr(V::isNan(m.x), V::isNan(m.y)), V::isNan(m.z)))};
+            V::lanes(V::maskOr(V::maskOr(V::isNan(m.x), V::isNan(m.y)), V::isNan(m.z)))};
 }
 
 template <typename V>
@@ -276,9 +276,9 @@ void walkFromRoot(BundleWalk& walk, const Slabs<V>& t, uint32_t root, LaneSet la
         return;
     }
     const typename V::F zero = V::zero();
-    const typename V::F below = V::bitAnd(V::bitAnd(V::le(t.lo.x, zero), V::le(t.lo.y, zero)), V::le(t.lo.z, zero));
-    const typename V::F above = V::bitAnd(V::bitAnd(V::ge(t.hi.x, zero), V::ge(t.hi.y, zero)), V::ge(t.hi.z, zero));
-    const LaneSet inside = lanes & V::lanes(V::bitAnd(below, above));
+    const typename V::M below = V::maskAnd(V::maskAnd(V::le(t.lo.x, zero), V::le(t.lo.y, zero)), V::le(t.lo.z, zero));
+    const typename V::M above = V::maskAnd(V::maskAnd(V::ge(t.hi.x, zero), V::ge(t.hi.y, zero)), V::ge(t.hi.z, zero));
+    const LaneSet inside = lanes & V::lanes(V::maskAnd(below, above));
     if (inside == lanes) {
         descend<V>(walk, t, word, lanes);
     } else {
@@ -292,9 +292,9 @@ void castMirrored(const Octree& tree, Vec3 origin, const float* dx, const float*
                   LaneSet lanes, const VoxelColor** hits) {
     // Mirrored as castRay mirrors each ray: the same float operations.
     float ox = origin.x, oy = origin.y, oz = origin.z;
-    const typename V::F sign = V::set1(-0.0f);
-    const typename V::F fx = V::bitAnd(sign, V::uniform(mirror & 4)), fy = V::bitAnd(sign, V::uniform(mirror & 2)),
-                        fz = V::bitAnd(sign, V::uniform(mirror & 1));
+    const typename V::F zero = V::zero(), sign = V::set1(-0.0f);
+    const typename V::F fx = V::pick(zero, sign, V::uniform(mirror & 4)), fy = V::pick(zero, sign, V::uniform(mirror & 2)),
+                        fz = V::pick(zero, sign, V::uniform(mirror & 1));
     if (mirror & 4) ox = 1.0f - ox;
     if (mirror & 2) oy = 1.0f - oy;
     if (mirror & 1) oz = 1.0f - oz;

@@ -36,16 +36,17 @@ const VoxelColor* castRay(const Octree& tree, float ox, float oy, float oz, floa
                           float dz);
 
 // Rays from one origin, their directions lane by lane: the rays of a block
-// of 4 x 2 neighbouring pixels (lane = 4 * row + column), walked together.
-constexpr int bundleRays = 8;
+// of 4 x 4 neighbouring pixels (lane = 4 * row + column), walked together.
+constexpr int bundleRays = 16;
 struct RayBundle {
     float dx[bundleRays], dy[bundleRays], dz[bundleRays];
 };
 
-// The lanes a bundle is walked with: the widest the processor has (eight
-// AVX2 lanes, or else the block's two 2 x 2 halves on four SSE2 lanes), or
-// SSE2 alone. Either gives the same records.
-enum class BundleWidth { widest, sse2 };
+// The widest lanes a bundle may be walked with: sixteen AVX-512F lanes, the
+// block's two 4 x 2 halves on eight AVX2 lanes, or its four 2 x 2 quarters
+// on four SSE2 lanes; the widest of these the processor has is taken. Each
+// gives the same records.
+enum class BundleWidth { widest, avx2, sse2 };
 
 // Casts the rays of `rays` whose bit (1 << lane) is set in `lanes`: each
 // hits[lane] becomes the record castRay gives that ray (null for none);

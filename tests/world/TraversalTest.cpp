@@ -313,8 +313,8 @@ TEST(Traversal, SameHitAsThePlainTraversal) {
 // Bundles of rays from one origin against each ray cast alone: neighbouring
 // directions (as from neighbouring pixels), now and then a lane with a
 // zero, infinite or NaN component or with other signs than the rest, lanes
-// left out, origins inside and outside the cube and on slab planes. Both
-// lane widths: the widest this processor has and SSE2 alone.
+// left out, origins inside and outside the cube and on slab planes. Every
+// lane width this processor has.
 class BundleWidths : public ::testing::TestWithParam<BundleWidth> {};
 
 TEST_P(BundleWidths, BundlesMeetWhatEachRayMeetsAlone) {
@@ -356,7 +356,10 @@ TEST_P(BundleWidths, BundlesMeetWhatEachRayMeetsAlone) {
     EXPECT_GT(hits, 2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Traversal, BundleWidths, ::testing::Values(BundleWidth::widest, BundleWidth::sse2),
+INSTANTIATE_TEST_SUITE_P(Traversal, BundleWidths,
+                         ::testing::Values(BundleWidth::widest, BundleWidth::avx2, BundleWidth::sse2),
                          [](const ::testing::TestParamInfo<BundleWidth>& info) {
-                             return info.param == BundleWidth::widest ? "widest" : "sse2";
+                             return info.param == BundleWidth::widest ? "widest"
+                                    : info.param == BundleWidth::avx2 ? "avx2"
+                                                                       : "sse2";
                          });
