@@ -31,6 +31,7 @@ struct Lanes4 {
     using M = __m128;  // a lane mask: all ones or all zeros per lane
     static constexpr int width = 4;
     static constexpr LaneSet all = 15;
+    static constexpr bool narrows = false;  // the narrowest kind
 
     static F zero() { return _mm_setzero_ps(); }
     static F set1(float v) { return _mm_set1_ps(v); }

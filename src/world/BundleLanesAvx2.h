@@ -19,6 +19,7 @@ struct Lanes8 {
     using M = __m256;
     static constexpr int width = 8;
     static constexpr LaneSet all = 255;
+    static constexpr bool narrows = false;  // packing lanes costs more than it saves here
 
     static F zero() { return _mm256_setzero_ps(); }
     static F set1(float v) { return _mm256_set1_ps(v); }

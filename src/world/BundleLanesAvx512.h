@@ -10,6 +10,7 @@
 #include <immintrin.h>
 
 #include "world/BundleLanes.h"
+#include "world/BundleLanesAvx2.h"
 
 namespace bundle {
 
@@ -19,6 +20,11 @@ struct Lanes16 {
     using M = __mmask16;
     static constexpr int width = 16;
     static constexpr LaneSet all = 0xFFFF;
+    // A node shared by eight lanes or fewer is walked on the half-width or
+    // the quarter-width kind.
+    static constexpr bool narrows = true;
+    using Half = Lanes8;
+    using Quarter = Lanes4;
 
     static F zero() { return _mm512_setzero_ps(); }
     static F set1(float v) { return _mm512_set1_ps(v); }
@@ -49,6 +55,14 @@ struct Lanes16 {
     static I bitIf(M mask, int k) { return _mm512_maskz_mov_epi32(mask, _mm512_set1_epi32(1 << k)); }
     static I pickI(I a, I b, M mask) { return _mm512_mask_blend_epi32(mask, a, b); }
     static void store(uint32_t* out, I v) { _mm512_storeu_si512(out, v); }
+    // The values of the lanes in `lanes` (no more than the narrower kind
+    // has), packed in order into the narrower kind's vector.
+    static __m128 pack(F v, LaneSet lanes, Lanes4) {
+        return _mm512_castps512_ps128(_mm512_maskz_compress_ps(static_cast<M>(lanes), v));
+    }
+    static __m256 pack(F v, LaneSet lanes, Lanes8) {
+        return _mm512_castps512_ps256(_mm512_maskz_compress_ps(static_cast<M>(lanes), v));
+    }
 
     // As Lanes8: a gather of the word at each lane's byte of the path table,
     // its low byte kept (the table is padded for the last entries); lanes

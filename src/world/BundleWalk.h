@@ -67,6 +67,32 @@ inline Signs signsOf(const Axes<V>& m) {
 template <typename V>
 void visitNode(BundleWalk& walk, const Slabs<V>& t, uint32_t word, LaneSet lanes, LaneSet inside, int depth);
 
+// A node shared by few of a wide kind's lanes, walked on the narrower kind
+// N: deep in the tree few lanes still share a node, and a narrower kind's
+// visit is the shorter chain. The lanes are packed in order, and their
+// records and the lanes still open are handed back.
+template <typename V, typename N>
+void visitNarrow(BundleWalk& walk, const Slabs<V>& t, uint32_t word, LaneSet lanes, LaneSet inside, int depth) {
+    int lane[N::width];
+    int count = 0;
+    LaneSet packedInside = 0;
+    for (LaneSet s = lanes; s != 0; s &= s - 1) {
+        lane[count] = __builtin_ctz(s);
+        packedInside |= (inside >> lane[count] & 1u) << count;
+        ++count;
+    }
+    const Slabs<N> packed = {{V::pack(t.lo.x, lanes, N{}), V::pack(t.lo.y, lanes, N{}), V::pack(t.lo.z, lanes, N{})},
+                             {V::pack(t.hi.x, lanes, N{}), V::pack(t.hi.y, lanes, N{}), V::pack(t.hi.z, lanes, N{})}};
+    const VoxelColor* hits[N::width] = {};
+    BundleWalk narrow{walk.nodes, walk.colours, hits, (1u << count) - 1u, walk.mirror, walk.present};
+    visitNode<N>(narrow, packed, word, narrow.open, packedInside, depth);
+    for (int i = 0; i < count; ++i) {
+        if (narrow.open >> i & 1u) continue;
+        walk.hits[lane[i]] = hits[i];
+        walk.open &= ~(LaneSet{1} << lane[i]);
+    }
+}
+
 // Enters the child at octant `cur` (slabs c) for the lanes `here`, of which
 // `holds` hold the origin in it.
 template <typename V>
@@ -80,9 +106,20 @@ inline void enterChild(BundleWalk& walk, const Slabs<V>& c, uint32_t word, int c
     const uint32_t child = walk.nodes[slot];
     if (childMask(child) == 0) {
         walk.settle(here, walk.colours[firstChild(child)]);
-    } else {
-        visitNode<V>(walk, c, child, here, holds, depth + 1);
+        return;
     }
+    if constexpr (V::narrows) {
+        const int sharing = __builtin_popcount(here);
+        if (sharing <= 4) {
+            visitNarrow<V, typename V::Quarter>(walk, c, child, here, holds, depth + 1);
+            return;
+        }
+        if (sharing <= 8) {
+            visitNarrow<V, typename V::Half>(walk, c, child, here, holds, depth + 1);
+            return;
+        }
+    }
+    visitNode<V>(walk, c, child, here, holds, depth + 1);
 }
 
 // What a node's walk needs once its octant sets are known.
