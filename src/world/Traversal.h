@@ -18,7 +18,10 @@
 // ones are entered, a voxel child is settled in its parent, the octants
 // before the one holding the eye (all behind it) are never looked at, and
 // the mirror mask is a compile-time constant of one of eight walks.
-// Bundles of rays from one origin go through the nodes they share together.
+// Bundles of rays from one origin go through the nodes they share together,
+// one ray per vector lane (BundleWalk.h), on the widest vectors the
+// processor has; a node that only a few of the lanes share is walked on
+// narrower ones.
 //
 // Re-entrant: the tree is only read, so rays may be cast from several
 // threads at once.
