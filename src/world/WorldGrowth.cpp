@@ -2,12 +2,359 @@
 
 #include <emmintrin.h>  // SSE2, part of every x86-64
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include <sys/mman.h>
+
+#include "world/AvxClones.h"
 #include "world/MTRand.h"
 
+// How the growth goes fast while drawing exactly the words the plain
+// recursion draws, in its order. The time goes mostly into one long chain
+// (where a presence word lies depends on every coin flip before it), so the
+// aim is a short chain and few branches on coin flips:
+//  - The words are read from a window that holds the generator's current
+//    block (copied) after whatever of the previous block was still unread,
+//    with each word's low bits beside it as a byte and the presence bits
+//    (bit 0 of each word) gathered in a bit string. The stream position is
+//    a plain int handed from call to call, so it stays in a register.
+//  - A step may read past the window's end; when what it read tells it
+//    needs words beyond the end, the next block is taken and the step is
+//    done again. A block is thus only taken when its words are drawn, and
+//    the generator ends exactly where the draws one by one would leave it.
+//  - A run of absent octants is skipped at once (the trailing zeros of the
+//    presence bits), so a node branches once per present octant rather than
+//    on every coin flip.
+//  - A voxel parent (depth 9) is walked four octants at a time through a
+//    table, and writes eight records of which as many as are present are
+//    kept: no branch at all.
+//  - Colours are packed into one word per colour (red in the low byte, as a
+//    VoxelColor lies in memory) and drift in all three channels at once.
+//  - The arrays grow in chunks within their reserved capacity, so a child
+//    block is written with plain stores, and are cut to size at the end.
+
+static_assert(voxelDepth == 10, "the growth below is written for voxels at depth 10");
+static_assert(sizeof(VoxelColor) == 4 && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "a record is its packed colour word");
+
 namespace {
+
+// ---- Packed colours: r | g << 8 | b << 16 | flag << 24 ----
+
+constexpr uint32_t low7 = 0x7F7F7F7Fu, high1 = 0x80808080u;
+
+// Adds byte by byte modulo 256: a channel wraps, never carries into the next.
+inline uint32_t addBytes(uint32_t x, uint32_t y) { return ((x & low7) + (y & low7)) ^ ((x ^ y) & high1); }
+
+// `offset` (mod 256) in each colour channel, 0 in the flag byte.
+constexpr uint32_t inChannels(int offset) {
+    const uint32_t b = static_cast<uint8_t>(offset);
+    return b | b << 8 | b << 16;
+}
+
+// The drift of a child of a node at `Depth`, from its blue, green and red
+// words w[0..2]: offset + (word mod range) in each channel, wrapping; the
+// flag byte is kept.
+template <int Depth>
+uint32_t childColour(uint32_t parent, const uint32_t* w) {
+    constexpr uint32_t range = 8 * (10 - Depth);  // at most 80: a drift fits in 7 bits
+    const uint32_t spread = w[2] % range | (w[1] % range) << 8 | (w[0] % range) << 16;
+    return addBytes(addBytes(parent, inChannels(4 * Depth - 40)), spread);
+}
+
+// ---- Tables for the voxel parents ----
+
+// Words of a voxel parent's four octants read from a 13-bit window of
+// presence bits (bit k: the low bit of word k): the first presence word is
+// word 0, the next one word 1 or 4, ..., the fourth one word 3 to 12.
+// Entry: the octants' mask (low nibble) | (words read - 4) << 4, the words
+// read being 4 to 16.
+struct QuarterWalk {
+    uint8_t entry[1 << 13];
+    constexpr QuarterWalk() : entry{} {
+        for (int bits = 0; bits < (1 << 13); ++bits) {
+            int at = 0, mask = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int present = (bits >> at) & 1;
+                mask |= present << i;
+                at += 1 + 3 * present;
+            }
+            entry[bits] = static_cast<uint8_t>(mask | (at - 4) << 4);
+        }
+    }
+};
+inline constexpr QuarterWalk quarterWalk{};
+
+// For a voxel parent's octant mask: how many voxels, and where the presence
+// word of the t-th of them lies from the parent's first word (its octant
+// plus three colour words per voxel before it). Past the count the place is
+// 0, so the records beyond the count are read from words inside the parent.
+struct VoxelPlaces {
+    uint8_t count[256];
+    uint8_t place[256][8];
+    constexpr VoxelPlaces() : count{}, place{} {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int i = 0; i < 8; ++i) {
+                if ((m >> i) & 1) {
+                    place[m][n] = static_cast<uint8_t>(i + 3 * n);
+                    ++n;
+                }
+            }
+            count[m] = static_cast<uint8_t>(n);
+        }
+    }
+};
+inline constexpr VoxelPlaces voxelPlaces{};
+
+// ---- The window on the stream ----
+
+// Words the longest step reads: up to seven absent octants of a depth-8
+// node, then a present one (its presence and colour words) and its voxel
+// parent (at most 32 words).
+constexpr int longestStep = 7 + 4 + 32;
+
+struct StreamWindow {
+    static constexpr int blockWords = MTRand_int32::stateSize;
+    // The unread words of the previous block (fewer than one step) and a
+    // block, then room for a step to read past the end, in whole 32-word
+    // groups of presence bits plus one, so a 64-bit read of the presence
+    // bits at any position up to the end stays inside.
+    static constexpr int groups = (longestStep + blockWords + longestStep + 31) / 32 + 1;
+    static constexpr int size = groups * 32;
+
+    alignas(32) uint32_t words[size];
+    // The low four bits of each word, a byte each: a voxel's spread is read
+    // from the bytes of its four words in one load.
+    alignas(32) uint8_t low[size];
+    uint32_t presence[groups];  // bit k of group g: the low bit of words[32 g + k]
+    // words[end..) are what an earlier block left there (zero at first):
+    // whatever they are, a step that reads them reaches past the end.
+    int end = 0;
+    int claimed = 0;            // words before it are drawn from the generator
+
+    // Presence bits of words[pos], words[pos + 1], ... in bits 0, 1, ...:
+    // at least 57 of them, for pos <= end.
+    uint64_t presenceFrom(int pos) const {
+        uint64_t bits;
+        std::memcpy(&bits, reinterpret_cast<const uint8_t*>(presence) + (pos >> 3), sizeof bits);
+        return bits >> (pos & 7);
+    }
+
+    int takeNextBlock(int pos);
+    void release(int pos) const { MTRand_int32::skip(pos - claimed); }
+};
+
+// How many of a node's octants from `from` on are absent before the next
+// present one, from the presence bits of their words (bit 0: octant
+// `from`'s); 8 - from when all of them are.
+inline int absentBefore(uint64_t bits, int from) {
+    return __builtin_ctzll(bits | uint64_t{1} << (8 - from));
+}
+
+// Fills in `low` and `presence` from `words`. Integer work only, so the
+// AVX2 clone, where the processor has it, gives the same figures.
+VORLANE_AVX_CLONES void decodeWindow(StreamWindow& w) {
+    for (int k = 0; k < StreamWindow::size; ++k) w.low[k] = static_cast<uint8_t>(w.words[k] & 15);
+    for (int g = 0; g < StreamWindow::groups; ++g) {
+        // Bit 0 of each byte moved to its bit 7, where movemask reads it.
+        const __m128i* low = reinterpret_cast<const __m128i*>(w.low + 32 * g);
+        const uint32_t first = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(low), 7)));
+        const uint32_t second = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(low + 1), 7)));
+        w.presence[g] = first | second << 16;
+    }
+}
+
+// The low bits of words k + 1, k + 2 and k + 3 (blue, green, red: a child's
+// colour words after its presence word k) in the bytes of red, green and
+// blue, each cut to `bits` (a mask in every channel byte).
+inline uint32_t lowSpread(const StreamWindow& w, int k, uint32_t bits) {
+    uint32_t four;
+    std::memcpy(&four, w.low + k, sizeof four);  // word k in the low byte, red's in the high
+    return __builtin_bswap32(four) & bits;
+}
+
+// Keeps words[pos..end), draws the rest of the generator's block and takes
+// the next one after them; returns the new position of word `pos` (0).
+// Called only when a step needs words past the end, so the block taken is
+// one the draws would have reached. From an empty window it takes the
+// current block's unread words without drawing them.
+__attribute__((noinline)) int StreamWindow::takeNextBlock(int pos) {
+    const int kept = end - pos;
+    std::memmove(words, words + pos, static_cast<size_t>(kept) * sizeof(uint32_t));
+    MTRand_int32::skip(end - claimed);  // all of this block is drawn now
+    int available;
+    const uint32_t* block = MTRand_int32::upcoming(available);  // refills when used up
+    std::memcpy(words + kept, block, static_cast<size_t>(available) * sizeof(uint32_t));
+    claimed = kept;
+    end = kept + available;
+    decodeWindow(*this);
+    return 0;
+}
+
+// ---- The arrays ----
+
+// Asks the kernel for the whole pages in [from, to) in one call rather than
+// page by page as they are first written (a fault each): a third of the
+// kernel's time in the growth. Only a hint: where the call is refused (a
+// kernel before 5.14) the pages come with the writes as before.
+void prefault(const void* from, const void* to) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr uintptr_t page = 4096;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(from) + page - 1) & ~(page - 1);
+    const uintptr_t last = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+// Appends to an array reserved to maxSlots: it is lengthened a chunk at a
+// time (zeroed, within its capacity, so it is never moved) and written
+// through `at`; `finish` cuts it to what was written.
+template <typename T>
+struct Appender {
+    static constexpr size_t chunk = 16384;
+    std::vector<T>& to;
+    const char* full;  // what std::length_error says
+    T* at;
+    T* limit;
+
+    Appender(std::vector<T>& array, const char* fullMessage)
+        : to(array), full(fullMessage), at(array.data() + array.size()), limit(at) {}
+
+    // Room for n more from `at` on.
+    void makeRoom(size_t n) {
+        if (static_cast<size_t>(limit - at) < n) grow(n);
+    }
+    __attribute__((noinline)) void grow(size_t n) {
+        const size_t used = static_cast<size_t>(at - to.data());
+        const size_t length = std::min(to.size() + chunk, static_cast<size_t>(maxSlots));
+        if (length - used < n) throw std::length_error(full);
+        prefault(to.data() + to.size(), to.data() + length);
+        to.resize(length);
+        at = to.data() + used;
+        limit = to.data() + length;
+    }
+    uint32_t indexOf(const T* p) const { return static_cast<uint32_t>(p - to.data()); }
+    void finish() { to.resize(static_cast<size_t>(at - to.data())); }
+};
+
+struct Grower {
+    StreamWindow window;
+    Appender<uint32_t> nodes;
+    Appender<VoxelColor> colours;
+};
+
+// ---- The growth ----
+
+// A node at depth 8 and its subtree; returns the position after its words
+// and sets its word. Its children, voxel parents, are written straight into
+// `nodes` (nothing else is written there meanwhile), their voxels into
+// `colours`. Runs of absent octants are skipped in one go.
+int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
+    constexpr int depth = voxelDepth - 2;
+    g.nodes.makeRoom(8);
+    g.colours.makeRoom(64);  // eight records per voxel parent, at most 56 kept before the last
+    const StreamWindow& window = g.window;
+    uint32_t* const children = g.nodes.at;
+    VoxelColor* records = g.colours.at;
+    uint32_t mask = 0;
+    int count = 0;
+    for (int i = 0;;) {
+        const uint64_t bits = window.presenceFrom(pos);
+        const int absent = absentBefore(bits, i);
+        if (i + absent == 8) {
+            if (pos + absent > window.end) {
+                pos = g.window.takeNextBlock(pos);
+                continue;
+            }
+            pos += absent;
+            break;
+        }
+        // Octant i + absent is present: its voxel parent's presence bits
+        // start after its presence and colour words. A step reads up to
+        // `next`; it reads past the end exactly when `next` lies past it.
+        const uint64_t parentBits = bits >> (absent + 4);
+        const uint32_t lower = quarterWalk.entry[parentBits & 0x1FFF];
+        const int lowerWords = 4 + static_cast<int>(lower >> 4);
+        const uint32_t upper = quarterWalk.entry[(parentBits >> lowerWords) & 0x1FFF];
+        const uint32_t voxels = (lower & 15) | (upper & 15) << 4;
+        const int at = pos + absent;
+        const int next = at + 4 + lowerWords + 4 + static_cast<int>(upper >> 4);
+        if (next > window.end) {
+            pos = g.window.takeNextBlock(pos);
+            continue;
+        }
+        i += absent;
+        static_assert(8 * (10 - depth) == 16, "the parent's drift is its words' low four bits");
+        const uint32_t parentColour =
+            addBytes(addBytes(colour, inChannels(4 * depth - 40)), lowSpread(window, at, 0x0F0F0F));
+        // Each voxel: -4 + (word mod 8) per channel. As the spread fits in
+        // 3 bits, adding it to the low 7 bits of each byte carries into bit
+        // 7 at most, which the xor then restores. Eight records are
+        // written; those past the count are overwritten or cut off.
+        const uint32_t base = addBytes(parentColour, inChannels(4 * (depth + 1) - 40));
+        const uint32_t baseLow = base & low7, baseHigh = base & high1;
+        const int first = at + 4;
+        for (int t = 0; t < 8; ++t) {
+            const uint32_t spread = lowSpread(window, first + voxelPlaces.place[voxels][t], 0x070707);
+            const uint32_t record = (baseLow + spread) ^ baseHigh;
+            std::memcpy(records + t, &record, sizeof record);
+        }
+        children[count] = voxels != 0 ? makeWord(g.colours.indexOf(records), voxels) : 0;
+        records += voxelPlaces.count[voxels];
+        mask |= 1u << i;
+        ++count;
+        ++i;
+        pos = next;
+    }
+    g.colours.at = records;
+    word = count != 0 ? makeWord(g.nodes.indexOf(children), mask) : 0;
+    g.nodes.at += count;
+    return pos;
+}
+
+// A node at `Depth` < 8 and its subtree, as above. Its children's words are
+// gathered in a block and written after their subtrees.
+template <int Depth>
+int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
+    uint32_t block[8] = {};
+    uint32_t mask = 0;
+    int count = 0;
+    for (int i = 0;;) {
+        const int absent = absentBefore(g.window.presenceFrom(pos), i);
+        const int at = pos + absent;
+        if (at + (i + absent == 8 ? 0 : 4) > g.window.end) {
+            pos = g.window.takeNextBlock(pos);
+            continue;
+        }
+        i += absent;
+        pos = at;
+        if (i == 8) break;
+        const uint32_t child = childColour<Depth>(colour, g.window.words + pos + 1);
+        if constexpr (Depth + 3 == voxelDepth) {
+            pos = growLowNode(g, pos + 4, child, block[count]);
+        } else {
+            pos = growNode<Depth + 1>(g, pos + 4, child, block[count]);
+        }
+        mask |= 1u << i;
+        ++count;
+        ++i;
+    }
+    word = 0;  // grown empty: no children, record 0
+    if (count != 0) {
+        g.nodes.makeRoom(8);
+        std::memcpy(g.nodes.at, block, sizeof block);
+        word = makeWord(g.nodes.indexOf(g.nodes.at), mask);
+        g.nodes.at += count;
+    }
+    return pos;
+}
 
 // The arrays are reserved to what 24-bit indices address: only the pages
 // written become resident, and nothing is ever copied while growing.
@@ -19,105 +366,19 @@ void reserveForGrowth(Octree& tree) {
     tree.colours.push_back(VoxelColor{});  // record 0: empty
 }
 
-uint8_t drift(uint8_t c, int offset, uint32_t word, uint32_t range) {
-    // Wraps modulo 256 on purpose: a channel is never clamped.
-    return static_cast<uint8_t>(c + offset + static_cast<int>(word % range));
-}
-
-// Appends a node's children, grown into `block` in octant order, to the array
-// of their kind and returns the node's word (0 when none grew). All eight are
-// written, the absent ones then cut off: no loop on the count.
-template <typename T>
-uint32_t appendChildren(std::vector<T>& to, const T (&block)[8], int count, uint32_t mask,
-                        const char* full) {
-    if (count == 0) return 0;  // grown empty: no children, record 0
-    const size_t first = to.size();
-    if (first + 8 > maxSlots) throw std::length_error(full);
-    to.insert(to.end(), block, block + 8);
-    to.resize(first + static_cast<size_t>(count));
-    return makeWord(static_cast<uint32_t>(first), mask);
-}
-
-// The words a node just above the voxels draws: a presence word per octant
-// and, after each present one, its blue, green and red: 8 to 32 words.
-constexpr int voxelParentWords = 32;
-
-// A node just above the voxel depth, its voxels grown from the next words
-// of the current block of the stream when 32 are left in it: the presence
-// bit decides how far the reading goes on rather than whether anything is
-// done, so the coin flips of the presence words cost no mispredicted
-// branches. The words are then handed out as so many draws.
-uint32_t growVoxels(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
-    constexpr int depth = voxelDepth - 1;
-    constexpr int offset = 4 * depth - 40;
-    constexpr uint32_t range = 8 * (10 - depth);
-    VoxelColor block[8] = {};
-    uint32_t mask = 0;
-    int count = 0;
-    int available;
-    const uint32_t* words = MTRand_int32::upcoming(available);
-    if (available >= voxelParentWords) {
-        // Bit k: the presence bit of word k, gathered four words at a time,
-        // so the walk from presence word to presence word is a shift and an
-        // add rather than a load each.
-        uint32_t lowBits = 0;
-        for (int k = 0; k < voxelParentWords; k += 4) {
-            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + k));
-            lowBits |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(_mm_slli_epi32(four, 31)))) << k;
-        }
-        int used = 0;
-        for (int i = 0; i < 8; ++i) {
-            const uint32_t present = lowBits >> used & 1u;
-            const uint32_t tb = words[used + 1], tg = words[used + 2], tr = words[used + 3];
-            block[count] = VoxelColor{drift(r, offset, tr, range), drift(g, offset, tg, range),
-                                      drift(b, offset, tb, range), flagSolid};
-            count += static_cast<int>(present);
-            mask |= present << i;
-            used += 1 + 3 * static_cast<int>(present);
-        }
-        MTRand_int32::skip(used);
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            if ((mtRand.next() & 1u) == 0) continue;
-            const uint32_t tb = mtRand.next(), tg = mtRand.next(), tr = mtRand.next();
-            block[count++] = VoxelColor{drift(r, offset, tr, range), drift(g, offset, tg, range),
-                                        drift(b, offset, tb, range), flagSolid};
-            mask |= 1u << i;
-        }
-    }
-    return appendChildren(tree.colours, block, count, mask, "world: too many voxels");
-}
-
-// Grows the subtree of a node at `Depth` (below the voxel depth) with the
-// inherited colour; returns its word. The depth is a template parameter so
-// the remainders are by constants.
-template <int Depth>
-uint32_t growNode(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
-    if constexpr (Depth + 1 == voxelDepth) {
-        return growVoxels(tree, r, g, b);
-    } else {
-        constexpr int offset = 4 * Depth - 40;
-        constexpr uint32_t range = 8 * (10 - Depth);
-        uint32_t block[8] = {};
-        uint32_t mask = 0;
-        int count = 0;
-        for (int i = 0; i < 8; ++i) {
-            if ((mtRand.next() & 1u) == 0) continue;
-            const uint32_t tb = mtRand.next(), tg = mtRand.next(), tr = mtRand.next();
-            block[count++] = growNode<Depth + 1>(tree, drift(r, offset, tr, range),
-                                                 drift(g, offset, tg, range),
-                                                 drift(b, offset, tb, range));
-            mask |= 1u << i;
-        }
-        return appendChildren(tree.nodes, block, count, mask, "world: too many nodes");
-    }
-}
-
 }  // namespace
 
 __attribute__((noinline)) void generateOctree(Octree& tree, uint8_t r, uint8_t g, uint8_t b) {
     reserveForGrowth(tree);
-    const uint32_t rootWord = growNode<0>(tree, r, g, b);
+    Grower grower{StreamWindow{}, Appender<uint32_t>(tree.nodes, "world: too many nodes"),
+                  Appender<VoxelColor>(tree.colours, "world: too many voxels")};
+    int pos = grower.window.takeNextBlock(0);
+    const uint32_t colour = r | g << 8 | b << 16 | uint32_t{flagSolid} << 24;
+    uint32_t rootWord;
+    pos = growNode<0>(grower, pos, colour, rootWord);
+    grower.window.release(pos);
+    grower.nodes.finish();
+    grower.colours.finish();
     tree.root = static_cast<uint32_t>(tree.nodes.size());
     tree.nodes.push_back(rootWord);
 }
