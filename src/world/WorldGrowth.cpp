@@ -127,8 +127,8 @@ struct StreamWindow {
     static constexpr int size = groups * 32;
 
     alignas(32) uint32_t words[size];
-    // The low four bits of each word, a byte each: a voxel's spread is read
-    // from the bytes of its four words in one load.
+    // The low four bits of each word, a byte each: a child's colour is
+    // drawn from the bytes of its four words, read in one load.
     alignas(32) uint8_t low[size];
     uint32_t presence[groups];  // bit k of group g: the low bit of words[32 g + k]
     // words[end..) are what an earlier block left there (zero at first):
@@ -155,26 +155,33 @@ inline int absentBefore(uint64_t bits, int from) {
     return __builtin_ctzll(bits | uint64_t{1} << (8 - from));
 }
 
-// Fills in `low` and `presence` from `words`. Integer work only, so the
-// AVX2 clone, where the processor has it, gives the same figures.
-VORLANE_AVX_CLONES void decodeWindow(StreamWindow& w) {
-    for (int k = 0; k < StreamWindow::size; ++k) w.low[k] = static_cast<uint8_t>(w.words[k] & 15);
+// Appends `count` words from `block` at words[from..] with their low
+// bytes, then gathers the presence bits of the words up to there. Integer
+// work only, so the AVX2 clone, where the processor has it, gives the same
+// figures.
+VORLANE_AVX_CLONES void decodeBlock(StreamWindow& w, int from, const uint32_t* block, int count) {
+    uint32_t* const words = w.words + from;
+    uint8_t* const low = w.low + from;
+    for (int k = 0; k < count; ++k) {
+        words[k] = block[k];
+        low[k] = static_cast<uint8_t>(block[k] & 15);
+    }
     for (int g = 0; g < StreamWindow::groups; ++g) {
         // Bit 0 of each byte moved to its bit 7, where movemask reads it.
-        const __m128i* low = reinterpret_cast<const __m128i*>(w.low + 32 * g);
-        const uint32_t first = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(low), 7)));
-        const uint32_t second = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(low + 1), 7)));
+        const __m128i* bytes = reinterpret_cast<const __m128i*>(w.low + 32 * g);
+        const uint32_t first = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(bytes), 7)));
+        const uint32_t second = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(bytes + 1), 7)));
         w.presence[g] = first | second << 16;
     }
 }
 
-// The low bits of words k + 1, k + 2 and k + 3 (blue, green, red: a child's
-// colour words after its presence word k) in the bytes of red, green and
-// blue, each cut to `bits` (a mask in every channel byte).
-inline uint32_t lowSpread(const StreamWindow& w, int k, uint32_t bits) {
+// The low bits of words k + 3, k + 2, k + 1 (red, green, blue: a child's
+// colour words after its presence word k) in bytes 0, 1 and 2 (a record's
+// red, green and blue); byte 3 holds word k's.
+inline uint32_t lowBytes(const StreamWindow& w, int k) {
     uint32_t four;
-    std::memcpy(&four, w.low + k, sizeof four);  // word k in the low byte, red's in the high
-    return __builtin_bswap32(four) & bits;
+    std::memcpy(&four, w.low + k, sizeof four);
+    return __builtin_bswap32(four);
 }
 
 // Keeps words[pos..end), draws the rest of the generator's block and takes
@@ -185,13 +192,13 @@ inline uint32_t lowSpread(const StreamWindow& w, int k, uint32_t bits) {
 __attribute__((noinline)) int StreamWindow::takeNextBlock(int pos) {
     const int kept = end - pos;
     std::memmove(words, words + pos, static_cast<size_t>(kept) * sizeof(uint32_t));
+    std::memmove(low, low + pos, static_cast<size_t>(kept));
     MTRand_int32::skip(end - claimed);  // all of this block is drawn now
     int available;
     const uint32_t* block = MTRand_int32::upcoming(available);  // refills when used up
-    std::memcpy(words + kept, block, static_cast<size_t>(available) * sizeof(uint32_t));
+    decodeBlock(*this, kept, block, available);
     claimed = kept;
     end = kept + available;
-    decodeWindow(*this);
     return 0;
 }
 
@@ -293,18 +300,23 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
         i += absent;
         static_assert(8 * (10 - depth) == 16, "the parent's drift is its words' low four bits");
         const uint32_t parentColour =
-            addBytes(addBytes(colour, inChannels(4 * depth - 40)), lowSpread(window, at, 0x0F0F0F));
+            addBytes(addBytes(colour, inChannels(4 * depth - 40)), lowBytes(window, at) & 0x0F0F0F);
         // Each voxel: -4 + (word mod 8) per channel. As the spread fits in
         // 3 bits, adding it to the low 7 bits of each byte carries into bit
         // 7 at most, which the xor then restores. Eight records are
         // written; those past the count are overwritten or cut off.
         const uint32_t base = addBytes(parentColour, inChannels(4 * (depth + 1) - 40));
         const uint32_t baseLow = base & low7, baseHigh = base & high1;
-        const int first = at + 4;
-        for (int t = 0; t < 8; ++t) {
-            const uint32_t spread = lowSpread(window, first + voxelPlaces.place[voxels][t], 0x070707);
-            const uint32_t record = (baseLow + spread) ^ baseHigh;
-            std::memcpy(records + t, &record, sizeof record);
+        const uint8_t* const places = voxelPlaces.place[voxels];
+        const __m128i low = _mm_set1_epi32(static_cast<int>(baseLow)), high = _mm_set1_epi32(static_cast<int>(baseHigh));
+        for (int half = 0; half < 8; half += 4) {
+            // Four records at once: their colour words' bytes, cut to 3 bits.
+            uint32_t spread[4];
+            for (int t = 0; t < 4; ++t) spread[t] = lowBytes(window, at + 4 + places[half + t]);
+            const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(spread)),
+                                               _mm_set1_epi32(0x070707));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(records + half),
+                             _mm_xor_si128(_mm_add_epi32(low, four), high));
         }
         children[count] = voxels != 0 ? makeWord(g.colours.indexOf(records), voxels) : 0;
         records += voxelPlaces.count[voxels];
