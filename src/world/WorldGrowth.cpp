@@ -11,20 +11,17 @@
 
 #include "world/AvxClones.h"
 #include "world/MTRand.h"
+#include "world/StreamWindow.h"
 
 // How the growth goes fast while drawing exactly the words the plain
 // recursion draws, in its order. The time goes mostly into one long chain
 // (where a presence word lies depends on every coin flip before it), so the
 // aim is a short chain and few branches on coin flips:
-//  - The words are read from a window that holds the generator's current
-//    block (copied) after whatever of the previous block was still unread,
-//    with each word's low bits beside it as a byte and the presence bits
-//    (bit 0 of each word) gathered in a bit string. The stream position is
-//    a plain int handed from call to call, so it stays in a register.
-//  - A step may read past the window's end; when what it read tells it
-//    needs words beyond the end, the next block is taken and the step is
-//    done again. A block is thus only taken when its words are drawn, and
-//    the generator ends exactly where the draws one by one would leave it.
+//  - The words are read from a StreamWindow, with their low bits as bytes
+//    and their presence bits as a bit string; the position in it is a
+//    plain int handed from call to call, so it stays in a register. A step
+//    that finds it reads past the window's end takes the next block and is
+//    done again (see StreamWindow.h).
 //  - A run of absent octants is skipped at once (the trailing zeros of the
 //    presence bits), so a node branches once per present octant rather than
 //    on every coin flip.
@@ -110,96 +107,11 @@ struct VoxelPlaces {
 };
 inline constexpr VoxelPlaces voxelPlaces{};
 
-// ---- The window on the stream ----
-
-// Words the longest step reads: up to seven absent octants of a depth-8
-// node, then a present one (its presence and colour words) and its voxel
-// parent (at most 32 words).
-constexpr int longestStep = 7 + 4 + 32;
-
-struct StreamWindow {
-    static constexpr int blockWords = MTRand_int32::stateSize;
-    // The unread words of the previous block (fewer than one step) and a
-    // block, then room for a step to read past the end, in whole 32-word
-    // groups of presence bits plus one, so a 64-bit read of the presence
-    // bits at any position up to the end stays inside.
-    static constexpr int groups = (longestStep + blockWords + longestStep + 31) / 32 + 1;
-    static constexpr int size = groups * 32;
-
-    alignas(32) uint32_t words[size];
-    // The low four bits of each word, a byte each: a child's colour is
-    // drawn from the bytes of its four words, read in one load.
-    alignas(32) uint8_t low[size];
-    uint32_t presence[groups];  // bit k of group g: the low bit of words[32 g + k]
-    // words[end..) are what an earlier block left there (zero at first):
-    // whatever they are, a step that reads them reaches past the end.
-    int end = 0;
-    int claimed = 0;            // words before it are drawn from the generator
-
-    // Presence bits of words[pos], words[pos + 1], ... in bits 0, 1, ...:
-    // at least 57 of them, for pos <= end.
-    uint64_t presenceFrom(int pos) const {
-        uint64_t bits;
-        std::memcpy(&bits, reinterpret_cast<const uint8_t*>(presence) + (pos >> 3), sizeof bits);
-        return bits >> (pos & 7);
-    }
-
-    int takeNextBlock(int pos);
-    void release(int pos) const { MTRand_int32::skip(pos - claimed); }
-};
-
 // How many of a node's octants from `from` on are absent before the next
 // present one, from the presence bits of their words (bit 0: octant
 // `from`'s); 8 - from when all of them are.
 inline int absentBefore(uint64_t bits, int from) {
     return __builtin_ctzll(bits | uint64_t{1} << (8 - from));
-}
-
-// Appends `count` words from `block` at words[from..] with their low
-// bytes, then gathers the presence bits of the words up to there. Integer
-// work only, so the AVX2 clone, where the processor has it, gives the same
-// figures.
-VORLANE_AVX_CLONES void decodeBlock(StreamWindow& w, int from, const uint32_t* block, int count) {
-    uint32_t* const words = w.words + from;
-    uint8_t* const low = w.low + from;
-    for (int k = 0; k < count; ++k) {
-        words[k] = block[k];
-        low[k] = static_cast<uint8_t>(block[k] & 15);
-    }
-    for (int g = 0; g < StreamWindow::groups; ++g) {
-        // Bit 0 of each byte moved to its bit 7, where movemask reads it.
-        const __m128i* bytes = reinterpret_cast<const __m128i*>(w.low + 32 * g);
-        const uint32_t first = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(bytes), 7)));
-        const uint32_t second = static_cast<uint32_t>(_mm_movemask_epi8(_mm_slli_epi16(_mm_load_si128(bytes + 1), 7)));
-        w.presence[g] = first | second << 16;
-    }
-}
-
-// The low bits of words k + 3, k + 2, k + 1 (red, green, blue: a child's
-// colour words after its presence word k) in bytes 0, 1 and 2 (a record's
-// red, green and blue); byte 3 holds word k's.
-inline uint32_t lowBytes(const StreamWindow& w, int k) {
-    uint32_t four;
-    std::memcpy(&four, w.low + k, sizeof four);
-    return __builtin_bswap32(four);
-}
-
-// Keeps words[pos..end), draws the rest of the generator's block and takes
-// the next one after them; returns the new position of word `pos` (0).
-// Called only when a step needs words past the end, so the block taken is
-// one the draws would have reached. From an empty window it takes the
-// current block's unread words without drawing them.
-__attribute__((noinline)) int StreamWindow::takeNextBlock(int pos) {
-    const int kept = end - pos;
-    std::memmove(words, words + pos, static_cast<size_t>(kept) * sizeof(uint32_t));
-    std::memmove(low, low + pos, static_cast<size_t>(kept));
-    MTRand_int32::skip(end - claimed);  // all of this block is drawn now
-    int available;
-    const uint32_t* block = MTRand_int32::upcoming(available);  // refills when used up
-    decodeBlock(*this, kept, block, available);
-    claimed = kept;
-    end = kept + available;
-    return 0;
 }
 
 // ---- The arrays ----
@@ -300,7 +212,7 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
         i += absent;
         static_assert(8 * (10 - depth) == 16, "the parent's drift is its words' low four bits");
         const uint32_t parentColour =
-            addBytes(addBytes(colour, inChannels(4 * depth - 40)), lowBytes(window, at) & 0x0F0F0F);
+            addBytes(addBytes(colour, inChannels(4 * depth - 40)), window.lowBytes(at) & 0x0F0F0F);
         // Each voxel: -4 + (word mod 8) per channel. As the spread fits in
         // 3 bits, adding it to the low 7 bits of each byte carries into bit
         // 7 at most, which the xor then restores. Eight records are
@@ -308,11 +220,12 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
         const uint32_t base = addBytes(parentColour, inChannels(4 * (depth + 1) - 40));
         const uint32_t baseLow = base & low7, baseHigh = base & high1;
         const uint8_t* const places = voxelPlaces.place[voxels];
-        const __m128i low = _mm_set1_epi32(static_cast<int>(baseLow)), high = _mm_set1_epi32(static_cast<int>(baseHigh));
+        const __m128i low = _mm_set1_epi32(static_cast<int>(baseLow));
+        const __m128i high = _mm_set1_epi32(static_cast<int>(baseHigh));
         for (int half = 0; half < 8; half += 4) {
             // Four records at once: their colour words' bytes, cut to 3 bits.
             uint32_t spread[4];
-            for (int t = 0; t < 4; ++t) spread[t] = lowBytes(window, at + 4 + places[half + t]);
+            for (int t = 0; t < 4; ++t) spread[t] = window.lowBytes(at + 4 + places[half + t]);
             const __m128i four = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(spread)),
                                                _mm_set1_epi32(0x070707));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(records + half),
@@ -331,7 +244,7 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     return pos;
 }
 
-// A node at `Depth` < 8 and its subtree, as above. Its children's words are
+// A node at `Depth` 0 to 7 and its subtree, as above. Its children's words are
 // gathered in a block and written after their subtrees.
 template <int Depth>
 int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
@@ -368,6 +281,13 @@ int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     return pos;
 }
 
+// The whole growth, every level inlined into one function so that it gets
+// an AVX2 clone: the same integer work, some 6 % faster there.
+VORLANE_AVX_CLONES __attribute__((flatten)) int growTree(Grower& g, int pos, uint32_t colour,
+                                                         uint32_t& word) {
+    return growNode<0>(g, pos, colour, word);
+}
+
 // The arrays are reserved to what 24-bit indices address: only the pages
 // written become resident, and nothing is ever copied while growing.
 void reserveForGrowth(Octree& tree) {
@@ -384,10 +304,10 @@ __attribute__((noinline)) void generateOctree(Octree& tree, uint8_t r, uint8_t g
     reserveForGrowth(tree);
     Grower grower{StreamWindow{}, Appender<uint32_t>(tree.nodes, "world: too many nodes"),
                   Appender<VoxelColor>(tree.colours, "world: too many voxels")};
-    int pos = grower.window.takeNextBlock(0);
+    int pos = grower.window.begin();
     const uint32_t colour = r | g << 8 | b << 16 | uint32_t{flagSolid} << 24;
     uint32_t rootWord;
-    pos = growNode<0>(grower, pos, colour, rootWord);
+    pos = growTree(grower, pos, colour, rootWord);
     grower.window.release(pos);
     grower.nodes.finish();
     grower.colours.finish();
