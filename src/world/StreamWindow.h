@@ -1,7 +1,7 @@
 // StreamWindow: the generator's words as the world's growth reads them,
-// ahead of the draws. It holds the generator's current block (copied) after
-// the unread rest of the previous one, each word's low four bits as a byte
-// beside it and the presence bits (bit 0 of each word) as a bit string.
+// ahead of the draws: the unread rest of the previous block (copied) and
+// the generator's current block (read in place), each word's low four bits
+// as a byte and the presence bits (bit 0 of each word) as a bit string.
 //
 // A reader keeps its position (an index into the window) itself. A step of
 // the growth may read up to `lookahead` words from its position, past the
@@ -11,9 +11,10 @@
 // its words are drawn, and `release` leaves the generator exactly where
 // drawing the words one by one would.
 //
-// Invariant: words[0..claimed) were drawn from the generator when the block
-// after them was taken; the generator's position is word `claimed`, and its
-// block's unread words are words[claimed..end).
+// Invariant: words 0 to claimed - 1 (in `kept`) were drawn from the
+// generator when the block after them was taken; the generator's position
+// is word `claimed`, and its block's unread words are words claimed to
+// end - 1 (at `block`).
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,14 @@ struct StreamWindow {
     static constexpr int groups = (lookahead + blockWords + lookahead + 31) / 32 + 1;
     static constexpr int size = groups * 32;
 
-    alignas(32) uint32_t words[size] = {};
+    uint32_t kept[lookahead] = {};     // words 0 to claimed - 1
+    const uint32_t* block = nullptr;  // words claimed to end - 1, in the generator
     // The low four bits of each word, a byte each: a child's colour is made
-    // from the bytes of its words, read in one load.
+    // from the bytes of its words, read in one load. Past the end they are
+    // what an earlier block left there (zero at first), and so are the
+    // presence bits.
     alignas(32) uint8_t low[size] = {};
-    uint32_t presence[groups] = {};  // bit k of group g: the low bit of words[32 g + k]
-    // words[end..) are what an earlier block left there (zero at first).
+    uint32_t presence[groups] = {};  // bit k of group g: the low bit of word 32 g + k
     int end = 0;
     int claimed = 0;
 
@@ -50,6 +53,9 @@ struct StreamWindow {
     // takes the next one after them; returns the new position of word `pos`
     // (0). Only for a step that needs words past the end.
     int takeNextBlock(int pos);
+
+    // Word k, for k < end.
+    uint32_t word(int k) const { return k < claimed ? kept[k] : block[k - claimed]; }
 
     // Hands the words before `pos` out as drawn: the generator's next word
     // is then words[pos].

@@ -53,12 +53,12 @@ constexpr uint32_t inChannels(int offset) {
 }
 
 // The drift of a child of a node at `Depth`, from its blue, green and red
-// words w[0..2]: offset + (word mod range) in each channel, wrapping; the
-// flag byte is kept.
+// words: offset + (word mod range) in each channel, wrapping; the flag byte
+// is kept.
 template <int Depth>
-uint32_t childColour(uint32_t parent, const uint32_t* w) {
+uint32_t childColour(uint32_t parent, uint32_t blue, uint32_t green, uint32_t red) {
     constexpr uint32_t range = 8 * (10 - Depth);  // at most 80: a drift fits in 7 bits
-    const uint32_t spread = w[2] % range | (w[1] % range) << 8 | (w[0] % range) << 16;
+    const uint32_t spread = red % range | (green % range) << 8 | (blue % range) << 16;
     return addBytes(addBytes(parent, inChannels(4 * Depth - 40)), spread);
 }
 
@@ -175,13 +175,15 @@ struct Grower {
 // and sets its word. Its children, voxel parents, are written straight into
 // `nodes` (nothing else is written there meanwhile), their voxels into
 // `colours`. Runs of absent octants are skipped in one go.
-int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
+[[gnu::always_inline]] inline int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     constexpr int depth = voxelDepth - 2;
     g.nodes.makeRoom(8);
     g.colours.makeRoom(64);  // eight records per voxel parent, at most 56 kept before the last
     const StreamWindow& window = g.window;
     uint32_t* const children = g.nodes.at;
     VoxelColor* records = g.colours.at;
+    const uint32_t colourWithOffsets =
+        addBytes(colour, inChannels((4 * depth - 40) + (4 * (depth + 1) - 40)));
     uint32_t mask = 0;
     int count = 0;
     for (int i = 0;;) {
@@ -210,14 +212,14 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
             continue;
         }
         i += absent;
+        // The voxel parent's colour, then its voxels': each voxel is
+        // `base` + (word mod 8) per channel, `base` the parent's colour with
+        // the voxels' offset already added.
         static_assert(8 * (10 - depth) == 16, "the parent's drift is its words' low four bits");
-        const uint32_t parentColour =
-            addBytes(addBytes(colour, inChannels(4 * depth - 40)), window.lowBytes(at) & 0x0F0F0F);
-        // Each voxel: -4 + (word mod 8) per channel. As the spread fits in
-        // 3 bits, adding it to the low 7 bits of each byte carries into bit
-        // 7 at most, which the xor then restores. Eight records are
-        // written; those past the count are overwritten or cut off.
-        const uint32_t base = addBytes(parentColour, inChannels(4 * (depth + 1) - 40));
+        const uint32_t base = addBytes(colourWithOffsets, window.lowBytes(at) & 0x0F0F0F);
+        // As the spread fits in 3 bits, adding it to the low 7 bits of each
+        // byte carries into bit 7 at most, which the xor then restores. Eight
+        // records are written; those past the count are overwritten or cut.
         const uint32_t baseLow = base & low7, baseHigh = base & high1;
         const uint8_t* const places = voxelPlaces.place[voxels];
         const __m128i low = _mm_set1_epi32(static_cast<int>(baseLow));
@@ -247,7 +249,7 @@ int growLowNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
 // A node at `Depth` 0 to 7 and its subtree, as above. Its children's words are
 // gathered in a block and written after their subtrees.
 template <int Depth>
-int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
+[[gnu::always_inline]] inline int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     uint32_t block[8] = {};
     uint32_t mask = 0;
     int count = 0;
@@ -261,7 +263,8 @@ int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
         i += absent;
         pos = at;
         if (i == 8) break;
-        const uint32_t child = childColour<Depth>(colour, g.window.words + pos + 1);
+        const StreamWindow& w = g.window;
+        const uint32_t child = childColour<Depth>(colour, w.word(pos + 1), w.word(pos + 2), w.word(pos + 3));
         if constexpr (Depth + 3 == voxelDepth) {
             pos = growLowNode(g, pos + 4, child, block[count]);
         } else {
@@ -281,10 +284,10 @@ int growNode(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     return pos;
 }
 
-// The whole growth, every level inlined into one function so that it gets
-// an AVX2 clone: the same integer work, some 6 % faster there.
-VORLANE_AVX_CLONES __attribute__((flatten)) int growTree(Grower& g, int pos, uint32_t colour,
-                                                         uint32_t& word) {
+// The whole growth, every level inlined into one function (each level is
+// always inlined) so that it gets an AVX2 clone: the same integer work,
+// some 6 % faster there.
+VORLANE_AVX_CLONES int growTree(Grower& g, int pos, uint32_t colour, uint32_t& word) {
     return growNode<0>(g, pos, colour, word);
 }
 
