@@ -30,7 +30,7 @@ int StreamWindow::takeNextBlock(int pos) {
     const int unread = end - pos;  // fewer than a step's words
     uint32_t rest[lookahead];
     for (int k = 0; k < unread; ++k) rest[k] = word(pos + k);
-    std::memcpy(kept, rest, sizeof rest);
+    std::memcpy(kept, rest, static_cast<size_t>(unread) * sizeof(uint32_t));
     std::memmove(low, low + pos, static_cast<size_t>(unread));
     MTRand_int32::skip(end - claimed);  // all of this block is drawn now
     int available;
