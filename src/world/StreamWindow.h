@@ -14,7 +14,8 @@
 // Invariant: words 0 to claimed - 1 (in `kept`) were drawn from the
 // generator when the block after them was taken; the generator's position
 // is word `claimed`, and its block's unread words are words claimed to
-// end - 1 (at `block`).
+// end - 1 (at `block`). So nothing else may draw from the generator between
+// `begin` and `release`: the block is read where the generator keeps it.
 #pragma once
 
 #include <cstdint>
