@@ -1,5 +1,7 @@
 #include "world/MTRand.h"
 
+#include "world/AvxClones.h"
+
 MTRand_int32 mtRand(14);
 
 void MTRand_int32::seed(uint32_t s) {
@@ -27,22 +29,9 @@ inline uint32_t twist(uint32_t word, uint32_t nextWord, uint32_t partner) {
     return partner ^ (y >> 1) ^ ((nextWord & 1u) ? 0x9908B0DFu : 0u);
 }
 
-// Integer work only, so a clone for AVX2 (eight words a step instead of
-// four) gives the same words; the loader picks it where the processor has it.
-// The loader runs the clones' resolver before a sanitizer's runtime is up,
-// and an instrumented resolver then crashes the program at start: sanitized
-// builds take the default clone alone.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-#define VORLANE_TWIST_CLONES
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-#define VORLANE_TWIST_CLONES
-#endif
-#endif
-#ifndef VORLANE_TWIST_CLONES
-#define VORLANE_TWIST_CLONES __attribute__((target_clones("avx2", "default")))
-#endif
-VORLANE_TWIST_CLONES void twistAll(uint32_t* state, uint32_t* tempered) {
+// Integer work only, so the AVX2 clone (eight words a step instead of
+// four) gives the same words.
+VORLANE_AVX_CLONES void twistAll(uint32_t* state, uint32_t* tempered) {
     // In place and in increasing k. The three loops are the one loop over k
     // with its wrap-arounds taken out, so each vectorises: up to k = 227 the
     // partner word state[k + 397] is still the old one; from k = 227 on it is
