@@ -1,9 +1,11 @@
 #include "render/ViewCast.h"
 
 #include <emmintrin.h>  // SSE2, part of every x86-64
+#include <immintrin.h>  // _mm_pause
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -87,41 +89,217 @@ void castBriefingView(FrameImage& image, const Octree* briefing, Vec3 right, Vec
 
 namespace {
 
+// Texels as 32-bit words: red in the low byte, alpha in the high byte (the
+// byte order of x86-64, the game's only target).
+uint32_t loadTexel(const void* p) {
+    uint32_t t;
+    std::memcpy(&t, p, 4);
+    return t;
+}
+
+// What a lane shows before its hit is known: a pixel outside the window is
+// transparent black; a ray that meets nothing shows the very dark blue.
+constexpr VoxelColor transparentRecord{0, 0, 0, 0};
+constexpr VoxelColor backgroundRecord{0, 6, 16, 255};
+// Under a glow of 1 or more, every pixel outside the window is full green:
+// there 1 - w >= 1, so the gain (1 - w) * glow reaches its cap of 1.
+constexpr uint32_t fullGlowTexel = 255u << 8;
+
 // Everything one flight-cast worker reads; shared read-only between workers.
 struct FlightFrame {
     FrameImage* image;
     const Octree* world;
     CameraFrame camera;
     float pingGlow;
-    uint8_t flash;  // flashing grey of this frame
+    uint32_t flashTexel;  // the flashing grey of this frame, opaque
+    bool glowing;         // pingGlow > 0.05: the glow is drawn
+    // The glow is below 1, so it shows the w of every pixel outside the
+    // window: all rows are worked out, not only those the window can reach.
+    bool everyRow;
+    bool wide;  // the processor has AVX2
 };
 
-// Columns go to the workers in strips of this many, taken in turn as the
-// words for them are drawn, so a costly part of the view is shared out.
+// Columns go to the workers in strips of this many: the helpers take them
+// from the left as the words for them are drawn, the drawing thread from the
+// right once it has drawn them all, so both finish together and seldom
+// write the same cache line.
 constexpr int stripWidth = 8;
 constexpr int stripCount = FrameImage::width / stripWidth;
-constexpr size_t stripWords = size_t(stripWidth) * FrameImage::height * 2;
 
 // The pixels whose rays are walked together: blocks of 2 columns (4 for 16
 // rays) by as many rows as that leaves.
 constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
 constexpr int blockRows = bundleRays / blockColumns;
 static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
+static_assert(bundleRays % 4 == 0, "lanes go four to a vector");
 
-// A strip's jitter remainders, two per pixel in pixel order: the stream's
-// next words mod 100, taken a block of the generator at a time (the loop
-// over a block vectorises); exactly as many words as drawn one by one.
-void drawStripJitter(uint8_t* jitter, int strip) {
-    uint8_t* j = jitter + static_cast<size_t>(strip) * stripWords;
-    size_t left = stripWords;
-    while (left > 0) {
+// The rows [from, to) of column x that are worked out one by one; the others
+// lie outside the window for every jitter.
+struct RowSpan {
+    int from, to;
+};
+RowSpan rowSpan(const FlightFrame& f, const FlightCastWork& work, int x) {
+    if (f.everyRow) return {0, FrameImage::height};
+    return {work.blockRowsFrom[x / blockColumns], work.blockRowsTo[x / blockColumns]};
+}
+
+// Words mod 100 into bytes; integer work, so the AVX2 build of the loop
+// gives the same bytes.
+inline __attribute__((always_inline)) void reduceWords(const uint32_t* words, uint8_t* out, int n) {
+    for (int k = 0; k < n; ++k) out[k] = static_cast<uint8_t>(words[k] % 100u);
+}
+__attribute__((target("avx2"))) void reduceWordsWide(const uint32_t* words, uint8_t* out, int n) {
+    reduceWords(words, out, n);
+}
+void reduceWordsNarrow(const uint32_t* words, uint8_t* out, int n) { reduceWords(words, out, n); }
+
+// Draws the stream's next n words, exactly as n draws one by one would, a
+// block of the generator at a time; keeps their remainders in `out` unless
+// it is null.
+void drawWords(uint8_t* out, int n, bool wide) {
+    while (n > 0) {
         int available;
         const uint32_t* words = MTRand_int32::upcoming(available);
-        const int take = static_cast<int>(std::min<size_t>(left, static_cast<size_t>(available)));
-        for (int k = 0; k < take; ++k) j[k] = static_cast<uint8_t>(words[k] % 100u);
+        const int take = std::min(n, available);
+        if (out != nullptr) {
+            (wide ? reduceWordsWide : reduceWordsNarrow)(words, out, take);
+            out += take;
+        }
         MTRand_int32::skip(take);
-        j += take;
-        left -= static_cast<size_t>(take);
+        n -= take;
+    }
+}
+
+// A strip's words, two per pixel in pixel order; the remainders of the rows
+// worked out go to `jitter` at the pixel's place, the rest are drawn unread.
+void drawStripJitter(const FlightFrame& f, FlightCastWork& work, int strip) {
+    int passed = 0;  // words to draw unread before the next kept ones
+    for (int x = strip * stripWidth; x < (strip + 1) * stripWidth; ++x) {
+        const RowSpan rows = rowSpan(f, work, x);
+        drawWords(nullptr, passed + rows.from * 2, f.wide);
+        drawWords(&work.jitter[(static_cast<size_t>(x) * FrameImage::height + rows.from) * 2],
+                  (rows.to - rows.from) * 2, f.wide);
+        passed = (FrameImage::height - rows.to) * 2;
+    }
+    drawWords(nullptr, passed, f.wide);
+}
+
+// The one place the traversal is called: the block's rays whose bit is set
+// in `lanes`; hits of the other lanes are left as they are.
+void castBlockRays(const Octree& world, Vec3 origin, const RayBundle& rays, uint32_t lanes,
+                   const VoxelColor* hits[bundleRays]) {
+    if (lanes != 0) castRayBundle(world, origin, rays, lanes, hits);
+}
+
+// One block of pixels, lane l at (x0 + l % blockColumns, y0 + l /
+// blockColumns); the lane operations are the float operations of one pixel.
+inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const FlightCastWork& work,
+                                                     int x0, int y0) {
+    const Vec3 right = f.camera.right, up = f.camera.up, view = f.camera.view;
+    // Lane values are gathered straight into registers: four scalar stores
+    // read back as one vector would stall on store forwarding.
+    auto sxOf = [&](int l) {
+        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+        return work.columnSx[static_cast<size_t>(x) * 100 +
+                             work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2]];
+    };
+    auto syOf = [&](int l) {
+        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+        return work.rowSy[static_cast<size_t>(y) * 100 +
+                          work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
+    };
+    RayBundle rays;
+    __m128 r[bundleRays / 4];
+    uint32_t lanes = 0;
+    for (int k = 0; k < bundleRays; k += 4) {
+        const __m128 sx = _mm_setr_ps(sxOf(k), sxOf(k + 1), sxOf(k + 2), sxOf(k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(k), syOf(k + 1), syOf(k + 2), syOf(k + 3));
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
+        // Outside the round window (w <= 0) no ray is cast and r = w (not
+        // its root) feeds the glow, where 1 - r is then 1 or more.
+        const __m128 outside = _mm_cmple_ps(w, _mm_setzero_ps());
+        lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
+        const __m128 root = _mm_sqrt_ps(w);
+        r[k / 4] = _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root));
+        auto along = [&](float a, float b, float c) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(b))),
+                              _mm_mul_ps(root, _mm_set1_ps(c)));
+        };
+        _mm_storeu_ps(rays.dx + k, along(right.x, up.x, view.x));
+        _mm_storeu_ps(rays.dy + k, along(right.y, up.y, view.y));
+        _mm_storeu_ps(rays.dz + k, along(right.z, up.z, view.z));
+    }
+    const VoxelColor* hits[bundleRays];
+    for (const VoxelColor*& h : hits) h = &transparentRecord;
+    castBlockRays(*f.world, f.camera.pos, rays, lanes, hits);
+    auto texelOf = [&](int l) {
+        return static_cast<int>(loadTexel(hits[l] != nullptr ? hits[l] : &backgroundRecord));
+    };
+    alignas(16) uint32_t texels[bundleRays];
+    for (int k = 0; k < bundleRays; k += 4) {
+        __m128i t = _mm_setr_epi32(texelOf(k), texelOf(k + 1), texelOf(k + 2), texelOf(k + 3));
+        // A data voxel flashes: its flag (alpha) picks the frame's grey.
+        const __m128i data = _mm_cmpeq_epi32(_mm_srli_epi32(t, 24), _mm_set1_epi32(flagData));
+        t = _mm_or_si128(_mm_andnot_si128(data, t), _mm_and_si128(data, _mm_set1_epi32(static_cast<int>(f.flashTexel))));
+        if (f.glowing) {
+            // green += 255 gain, gain = min((1 - r) glow, (255 - green) / 255),
+            // the float operations of one pixel lane by lane.
+            const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(255)));
+            const __m128 headroom = _mm_div_ps(_mm_sub_ps(_mm_set1_ps(255.0f), g), _mm_set1_ps(255.0f));
+            const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), r[k / 4]), _mm_set1_ps(f.pingGlow));
+            const __m128 gain = _mm_min_ps(headroom, boost);  // std::min: the first unless the second is less
+            const __m128i green = _mm_cvttps_epi32(_mm_add_ps(g, _mm_mul_ps(_mm_set1_ps(255.0f), gain)));
+            t = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF00), t),
+                             _mm_slli_epi32(_mm_and_si128(green, _mm_set1_epi32(255)), 8));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), t);
+    }
+    for (int row = 0; row < blockRows; ++row) {
+        std::memcpy(f.image->texel(x0, y0 + row), texels + row * blockColumns, 4 * blockColumns);
+    }
+}
+
+// Casts one strip of columns, block by block, a row of blocks at a time: the
+// image is stored by rows, so each cache line of it is finished at once
+// rather than fetched again for every pair of columns. Per-pixel state is
+// local, so strips cast on any thread in any order give exactly the pixels
+// of a single-threaded cast.
+inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, const FlightCastWork& work,
+                                                         int strip) {
+    constexpr int pairs = stripWidth / blockColumns;
+    const int x0 = strip * stripWidth;
+    RowSpan spans[pairs];
+    for (int i = 0; i < pairs; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
+    // Rows no jitter brings inside the window: blank, or full green.
+    const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
+    uint32_t blanks[blockColumns];
+    std::fill(blanks, blanks + blockColumns, blank);
+    for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
+        for (int i = 0; i < pairs; ++i) {
+            const int x = x0 + i * blockColumns;
+            if (y0 >= spans[i].from && y0 < spans[i].to) {
+                castBlock(f, work, x, y0);
+            } else {
+                for (int row = 0; row < blockRows; ++row) std::memcpy(f.image->texel(x, y0 + row), blanks, sizeof blanks);
+            }
+        }
+    }
+}
+__attribute__((target("avx2"))) void castStripWide(const FlightFrame& f, const FlightCastWork& work, int strip) {
+    castStripBody(f, work, strip);
+}
+void castStripNarrow(const FlightFrame& f, const FlightCastWork& work, int strip) {
+    castStripBody(f, work, strip);
+}
+
+// The strips not yet taken, [left, right), as left | right << 16.
+int takeStrip(std::atomic<uint32_t>& strips, bool fromRight) {
+    uint32_t v = strips.load(std::memory_order_relaxed);
+    for (;;) {
+        const int left = static_cast<int>(v & 0xFFFF), right = static_cast<int>(v >> 16);
+        if (left >= right) return -1;
+        const uint32_t taken = fromRight ? v - (1u << 16) : v + 1;
+        if (strips.compare_exchange_weak(v, taken, std::memory_order_relaxed)) return fromRight ? right - 1 : left;
     }
 }
 
@@ -130,77 +308,7 @@ void drawStripJitter(uint8_t* jitter, int strip) {
 void awaitStrip(const std::atomic<int>& drawn, int strip) {
     for (int spins = 0; drawn.load(std::memory_order_acquire) <= strip; ++spins) {
         if (spins > 64) std::this_thread::yield();
-    }
-}
-
-// Casts one strip of columns, in blocks of pixels whose rays are walked
-// together. Per-pixel state is local, so strips cast on any thread in any
-// order give exactly the pixels of a single-threaded cast.
-void castStrip(const FlightFrame& f, const FlightCastWork& work, int strip) {
-    FrameImage& image = *f.image;
-    const Vec3 pos = f.camera.pos, right = f.camera.right, up = f.camera.up, view = f.camera.view;
-    const bool glowing = f.pingGlow > 0.05f;
-    const Octree& world = *f.world;
-    for (int x0 = strip * stripWidth; x0 < (strip + 1) * stripWidth; x0 += blockColumns) {
-        // Rows no jitter brings inside the window are blank; only the glow
-        // (which reads each pixel's w) needs them worked out one by one.
-        const int from = glowing ? 0 : work.blockRowsFrom[x0 / blockColumns];
-        const int to = glowing ? FrameImage::height : work.blockRowsTo[x0 / blockColumns];
-        for (int y = 0; y < FrameImage::height; ++y) {
-            if (y == from) y = to;
-            if (y == FrameImage::height) break;
-            for (int x = x0; x < x0 + blockColumns; ++x) writeTexel(image.texel(x, y), 0, 0, 0, 0);
-        }
-        for (int y0 = from; y0 < to; y0 += blockRows) {
-            // The block's pixels as lanes, lane l at (x0 + l % blockColumns,
-            // y0 + l / blockColumns); the lane operations are the float
-            // operations of one pixel.
-            alignas(16) float sxs[bundleRays], sys[bundleRays], r[bundleRays];
-            for (int l = 0; l < bundleRays; ++l) {
-                const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
-                const uint8_t* j = &work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2];
-                sxs[l] = work.columnSx[static_cast<size_t>(x) * 100 + j[0]];
-                sys[l] = work.rowSy[static_cast<size_t>(y) * 100 + j[1]];
-            }
-            RayBundle rays;
-            uint32_t lanes = 0;
-            for (int k = 0; k < bundleRays; k += 4) {
-                const __m128 sx = _mm_load_ps(sxs + k), sy = _mm_load_ps(sys + k);
-                const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
-                // Outside the round window (w <= 0) no ray is cast and r = w
-                // (not its root) feeds the glow, where 1 - r is then 1 or more.
-                const __m128 outside = _mm_cmple_ps(w, _mm_setzero_ps());
-                lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
-                const __m128 root = _mm_sqrt_ps(w);
-                _mm_store_ps(r + k, _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root)));
-                auto along = [&](float a, float b, float c) {
-                    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(b))),
-                                      _mm_mul_ps(root, _mm_set1_ps(c)));
-                };
-                _mm_storeu_ps(rays.dx + k, along(right.x, up.x, view.x));
-                _mm_storeu_ps(rays.dy + k, along(right.y, up.y, view.y));
-                _mm_storeu_ps(rays.dz + k, along(right.z, up.z, view.z));
-            }
-            const VoxelColor* hits[bundleRays] = {};
-            if (lanes != 0) castRayBundle(world, pos, rays, lanes, hits);
-            for (int l = 0; l < bundleRays; ++l) {
-                uint8_t* p = image.texel(x0 + l % blockColumns, y0 + l / blockColumns);
-                if (!(lanes >> l & 1)) {
-                    writeTexel(p, 0, 0, 0, 0);
-                } else if (hits[l] == nullptr) {
-                    writeTexel(p, 0, 6, 16, 255);
-                } else if (hits[l]->flag == flagData) {
-                    writeTexel(p, f.flash, f.flash, f.flash, 255);
-                } else {
-                    copyRecord(p, *hits[l]);
-                }
-                if (glowing) {
-                    const float g = p[1];
-                    const float gain = std::min((1.0f - r[l]) * f.pingGlow, (255.0f - g) / 255.0f);
-                    p[1] = static_cast<uint8_t>(static_cast<int>(g + 255.0f * gain));
-                }
-            }
-        }
+        else _mm_pause();
     }
 }
 
@@ -210,22 +318,21 @@ struct FlightJob {
 };
 
 // Worker 0 (the calling thread) draws every strip's words in order, then
-// joins the others in casting whatever strips are left; it would cast them
-// all if no other worker joined.
+// casts strips from the right while the others cast them from the left; it
+// would cast them all if no other worker joined.
 void runFlightWorker(void* context, int worker, int) {
     const FlightJob& job = *static_cast<FlightJob*>(context);
+    const FlightFrame& f = *job.frame;
     FlightCastWork& work = *job.work;
     if (worker == 0) {
         for (int s = 0; s < stripCount; ++s) {
-            drawStripJitter(work.jitter.data(), s);
+            drawStripJitter(f, work, s);
             work.stripsDrawn.store(s + 1, std::memory_order_release);
         }
     }
-    for (;;) {
-        const int s = work.nextStrip.fetch_add(1, std::memory_order_relaxed);
-        if (s >= stripCount) return;
+    for (int s; (s = takeStrip(work.strips, worker == 0)) >= 0;) {
         awaitStrip(work.stripsDrawn, s);
-        castStrip(*job.frame, work, s);
+        (f.wide ? castStripWide : castStripNarrow)(f, work, s);
     }
 }
 
@@ -280,10 +387,19 @@ FlightCastWork::FlightCastWork(int threads)
 
 void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
                     const CameraFrame& camera, float pingGlow, double simulatedClock) {
-    const FlightFrame frame{&image, world, camera, pingGlow, flashLevel(simulatedClock)};
+    const uint8_t flash = flashLevel(simulatedClock);
+    const bool glowing = pingGlow > 0.05f;
+    const FlightFrame frame{&image,
+                            world,
+                            camera,
+                            pingGlow,
+                            flash | flash << 8 | flash << 16 | 255u << 24,
+                            glowing,
+                            glowing && !(pingGlow >= 1.0f),
+                            __builtin_cpu_supports("avx2") != 0};
     FlightJob job{&frame, &work};
     work.stripsDrawn.store(0, std::memory_order_relaxed);
-    work.nextStrip.store(0, std::memory_order_relaxed);
+    work.strips.store(static_cast<uint32_t>(stripCount) << 16, std::memory_order_relaxed);
     // Starting the round publishes the reset counters to the workers.
     work.crew.share(runFlightWorker, &job, std::min(work.threads, stripCount));
 }
