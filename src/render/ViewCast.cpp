@@ -191,13 +191,22 @@ void castBlockRays(const Octree& world, Vec3 origin, const RayBundle& rays, uint
     if (lanes != 0) castRayBundle(world, origin, rays, lanes, hits);
 }
 
-// One block of pixels, lane l at (x0 + l % blockColumns, y0 + l /
-// blockColumns); the lane operations are the float operations of one pixel.
-inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const FlightCastWork& work,
-                                                     int x0, int y0) {
+// A block of pixels on its way through the cast: lane l is the pixel at
+// (x0 + l % blockColumns, y0 + l / blockColumns); the lane operations are
+// the float operations of one pixel.
+struct Block {
+    RayBundle rays;
+    uint32_t lanes;                   // pixels inside the round window
+    __m128 r[bundleRays / 4];         // the root of w inside the window, w outside
+    const VoxelColor* hits[bundleRays];
+};
+
+// The block's screen coordinates, w and ray directions. The lane values are
+// gathered straight into registers: four scalar stores read back as one
+// vector would stall on store forwarding.
+inline __attribute__((always_inline)) void aimBlock(const FlightFrame& f, const FlightCastWork& work,
+                                                    int x0, int y0, Block& b) {
     const Vec3 right = f.camera.right, up = f.camera.up, view = f.camera.view;
-    // Lane values are gathered straight into registers: four scalar stores
-    // read back as one vector would stall on store forwarding.
     auto sxOf = [&](int l) {
         const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
         return work.columnSx[static_cast<size_t>(x) * 100 +
@@ -208,9 +217,7 @@ inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const
         return work.rowSy[static_cast<size_t>(y) * 100 +
                           work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
     };
-    RayBundle rays;
-    __m128 r[bundleRays / 4];
-    uint32_t lanes = 0;
+    b.lanes = 0;
     for (int k = 0; k < bundleRays; k += 4) {
         const __m128 sx = _mm_setr_ps(sxOf(k), sxOf(k + 1), sxOf(k + 2), sxOf(k + 3));
         const __m128 sy = _mm_setr_ps(syOf(k), syOf(k + 1), syOf(k + 2), syOf(k + 3));
@@ -218,22 +225,25 @@ inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const
         // Outside the round window (w <= 0) no ray is cast and r = w (not
         // its root) feeds the glow, where 1 - r is then 1 or more.
         const __m128 outside = _mm_cmple_ps(w, _mm_setzero_ps());
-        lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
+        b.lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
         const __m128 root = _mm_sqrt_ps(w);
-        r[k / 4] = _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root));
-        auto along = [&](float a, float b, float c) {
-            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(b))),
-                              _mm_mul_ps(root, _mm_set1_ps(c)));
+        b.r[k / 4] = _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root));
+        auto along = [&](float a, float c, float d) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(c))),
+                              _mm_mul_ps(root, _mm_set1_ps(d)));
         };
-        _mm_storeu_ps(rays.dx + k, along(right.x, up.x, view.x));
-        _mm_storeu_ps(rays.dy + k, along(right.y, up.y, view.y));
-        _mm_storeu_ps(rays.dz + k, along(right.z, up.z, view.z));
+        _mm_storeu_ps(b.rays.dx + k, along(right.x, up.x, view.x));
+        _mm_storeu_ps(b.rays.dy + k, along(right.y, up.y, view.y));
+        _mm_storeu_ps(b.rays.dz + k, along(right.z, up.z, view.z));
     }
-    const VoxelColor* hits[bundleRays];
-    for (const VoxelColor*& h : hits) h = &transparentRecord;
-    castBlockRays(*f.world, f.camera.pos, rays, lanes, hits);
+    for (const VoxelColor*& h : b.hits) h = &transparentRecord;
+}
+
+// The block's texels from its hits: the record, the background or
+// transparent black, data voxels flashing, then the glow.
+inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, const Block& b, int x0, int y0) {
     auto texelOf = [&](int l) {
-        return static_cast<int>(loadTexel(hits[l] != nullptr ? hits[l] : &backgroundRecord));
+        return static_cast<int>(loadTexel(b.hits[l] != nullptr ? b.hits[l] : &backgroundRecord));
     };
     alignas(16) uint32_t texels[bundleRays];
     for (int k = 0; k < bundleRays; k += 4) {
@@ -246,7 +256,7 @@ inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const
             // the float operations of one pixel lane by lane.
             const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(255)));
             const __m128 headroom = _mm_div_ps(_mm_sub_ps(_mm_set1_ps(255.0f), g), _mm_set1_ps(255.0f));
-            const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), r[k / 4]), _mm_set1_ps(f.pingGlow));
+            const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), b.r[k / 4]), _mm_set1_ps(f.pingGlow));
             const __m128 gain = _mm_min_ps(headroom, boost);  // std::min: the first unless the second is less
             const __m128i green = _mm_cvttps_epi32(_mm_add_ps(g, _mm_mul_ps(_mm_set1_ps(255.0f), gain)));
             t = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF00), t),
@@ -259,28 +269,38 @@ inline __attribute__((always_inline)) void castBlock(const FlightFrame& f, const
     }
 }
 
-// Casts one strip of columns, block by block, a row of blocks at a time: the
-// image is stored by rows, so each cache line of it is finished at once
-// rather than fetched again for every pair of columns. Per-pixel state is
-// local, so strips cast on any thread in any order give exactly the pixels
-// of a single-threaded cast.
+// Casts one strip of columns a row of blocks at a time: the image is stored
+// by rows, so each cache line of it is finished at once rather than fetched
+// again for every pair of columns; and the row's blocks are aimed before
+// any is cast, so their table look-ups overlap. Per-pixel state is local,
+// so strips cast on any thread in any order give exactly the pixels of a
+// single-threaded cast.
 inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, const FlightCastWork& work,
                                                          int strip) {
-    constexpr int pairs = stripWidth / blockColumns;
+    constexpr int blocks = stripWidth / blockColumns;
     const int x0 = strip * stripWidth;
-    RowSpan spans[pairs];
-    for (int i = 0; i < pairs; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
+    RowSpan spans[blocks];
+    for (int i = 0; i < blocks; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
     // Rows no jitter brings inside the window: blank, or full green.
     const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
     uint32_t blanks[blockColumns];
     std::fill(blanks, blanks + blockColumns, blank);
+    Block row[blocks];
     for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
-        for (int i = 0; i < pairs; ++i) {
+        bool in[blocks];
+        for (int i = 0; i < blocks; ++i) {
+            in[i] = y0 >= spans[i].from && y0 < spans[i].to;
+            if (in[i]) aimBlock(f, work, x0 + i * blockColumns, y0, row[i]);
+        }
+        for (int i = 0; i < blocks; ++i) {
+            if (in[i]) castBlockRays(*f.world, f.camera.pos, row[i].rays, row[i].lanes, row[i].hits);
+        }
+        for (int i = 0; i < blocks; ++i) {
             const int x = x0 + i * blockColumns;
-            if (y0 >= spans[i].from && y0 < spans[i].to) {
-                castBlock(f, work, x, y0);
+            if (in[i]) {
+                shadeBlock(f, row[i], x, y0);
             } else {
-                for (int row = 0; row < blockRows; ++row) std::memcpy(f.image->texel(x, y0 + row), blanks, sizeof blanks);
+                for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, sizeof blanks);
             }
         }
     }
