@@ -11,6 +11,8 @@
 // are the ray's components along right and up, and the forward component is
 // sqrt(0.5 - sx^2 - sy^2), so the rim of the round window (sx^2 + sy^2 = 0.5)
 // lies 90 degrees off the view vector.
+//
+// The briefing cast is in ViewCast.cpp, the flight cast in FlightCast.cpp.
 #pragma once
 
 #include <atomic>

@@ -1,0 +1,353 @@
+// The flight view's cast (declared in ViewCast.h): the jitter words drawn
+// strip by strip on the calling thread, the strips cast on the crew, block
+// by block of pixels whose rays the traversal walks together.
+#include "render/ViewCast.h"
+
+#include <emmintrin.h>  // SSE2, part of every x86-64
+#include <immintrin.h>  // _mm_pause
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "render/CastCrew.h"
+#include "world/MTRand.h"
+#include "world/Traversal.h"
+
+namespace {
+
+// Texels as 32-bit words: red in the low byte, alpha in the high byte (the
+// byte order of x86-64, the game's only target).
+uint32_t loadTexel(const void* p) {
+    uint32_t t;
+    std::memcpy(&t, p, 4);
+    return t;
+}
+
+// What a lane shows before its hit is known: a pixel outside the window is
+// transparent black; a ray that meets nothing shows the very dark blue.
+constexpr VoxelColor transparentRecord{0, 0, 0, 0};
+constexpr VoxelColor backgroundRecord{0, 6, 16, 255};
+// Under a glow of 1 or more, every pixel outside the window is full green:
+// there 1 - w >= 1, so the gain (1 - w) * glow reaches its cap of 1.
+constexpr uint32_t fullGlowTexel = 255u << 8;
+
+// Everything one flight-cast worker reads; shared read-only between workers.
+struct FlightFrame {
+    FrameImage* image;
+    const Octree* world;
+    CameraFrame camera;
+    float pingGlow;
+    uint32_t flashTexel;  // the flashing grey of this frame, opaque
+    bool glowing;         // pingGlow > 0.05: the glow is drawn
+    // The glow is below 1, so it shows the w of every pixel outside the
+    // window: all rows are worked out, not only those the window can reach.
+    bool everyRow;
+    bool wide;  // the processor has AVX2
+};
+
+// Columns go to the workers in strips of this many: the helpers take them
+// from the left as the words for them are drawn, the drawing thread from the
+// right once it has drawn them all, so both finish together and seldom
+// write the same cache line.
+constexpr int stripWidth = 8;
+constexpr int stripCount = FrameImage::width / stripWidth;
+
+// The pixels whose rays are walked together: blocks of 2 columns (4 for 16
+// rays) by as many rows as that leaves.
+constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
+constexpr int blockRows = bundleRays / blockColumns;
+static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
+static_assert(bundleRays % 4 == 0, "lanes go four to a vector");
+
+// The rows [from, to) of column x that are worked out one by one; the others
+// lie outside the window for every jitter.
+struct RowSpan {
+    int from, to;
+};
+RowSpan rowSpan(const FlightFrame& f, const FlightCastWork& work, int x) {
+    if (f.everyRow) return {0, FrameImage::height};
+    return {work.blockRowsFrom[x / blockColumns], work.blockRowsTo[x / blockColumns]};
+}
+
+// Words mod 100 into bytes; integer work, so the AVX2 build of the loop
+// gives the same bytes.
+inline __attribute__((always_inline)) void reduceWords(const uint32_t* words, uint8_t* out, int n) {
+    for (int k = 0; k < n; ++k) out[k] = static_cast<uint8_t>(words[k] % 100u);
+}
+__attribute__((target("avx2"))) void reduceWordsWide(const uint32_t* words, uint8_t* out, int n) {
+    reduceWords(words, out, n);
+}
+void reduceWordsNarrow(const uint32_t* words, uint8_t* out, int n) { reduceWords(words, out, n); }
+
+// Draws the stream's next n words, exactly as n draws one by one would, a
+// block of the generator at a time; keeps their remainders in `out` unless
+// it is null.
+void drawWords(uint8_t* out, int n, bool wide) {
+    while (n > 0) {
+        int available;
+        const uint32_t* words = MTRand_int32::upcoming(available);
+        const int take = std::min(n, available);
+        if (out != nullptr) {
+            (wide ? reduceWordsWide : reduceWordsNarrow)(words, out, take);
+            out += take;
+        }
+        MTRand_int32::skip(take);
+        n -= take;
+    }
+}
+
+// A strip's words, two per pixel in pixel order; the remainders of the rows
+// worked out go to `jitter` at the pixel's place, the rest are drawn unread.
+void drawStripJitter(const FlightFrame& f, FlightCastWork& work, int strip) {
+    int passed = 0;  // words to draw unread before the next kept ones
+    for (int x = strip * stripWidth; x < (strip + 1) * stripWidth; ++x) {
+        const RowSpan rows = rowSpan(f, work, x);
+        drawWords(nullptr, passed + rows.from * 2, f.wide);
+        drawWords(&work.jitter[(static_cast<size_t>(x) * FrameImage::height + rows.from) * 2],
+                  (rows.to - rows.from) * 2, f.wide);
+        passed = (FrameImage::height - rows.to) * 2;
+    }
+    drawWords(nullptr, passed, f.wide);
+}
+
+// The one place the traversal is called: the block's rays whose bit is set
+// in `lanes`; hits of the other lanes are left as they are.
+void castBlockRays(const Octree& world, Vec3 origin, const RayBundle& rays, uint32_t lanes,
+                   const VoxelColor* hits[bundleRays]) {
+    if (lanes != 0) castRayBundle(world, origin, rays, lanes, hits);
+}
+
+// A block of pixels on its way through the cast: lane l is the pixel at
+// (x0 + l % blockColumns, y0 + l / blockColumns); the lane operations are
+// the float operations of one pixel.
+struct Block {
+    RayBundle rays;
+    uint32_t lanes;                   // pixels inside the round window
+    __m128 r[bundleRays / 4];         // the root of w inside the window, w outside
+    const VoxelColor* hits[bundleRays];
+};
+
+// The block's screen coordinates, w and ray directions. The lane values are
+// gathered straight into registers: four scalar stores read back as one
+// vector would stall on store forwarding.
+inline __attribute__((always_inline)) void aimBlock(const FlightFrame& f, const FlightCastWork& work,
+                                                    int x0, int y0, Block& b) {
+    const Vec3 right = f.camera.right, up = f.camera.up, view = f.camera.view;
+    auto sxOf = [&](int l) {
+        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+        return work.columnSx[static_cast<size_t>(x) * 100 +
+                             work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2]];
+    };
+    auto syOf = [&](int l) {
+        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+        return work.rowSy[static_cast<size_t>(y) * 100 +
+                          work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
+    };
+    b.lanes = 0;
+    for (int k = 0; k < bundleRays; k += 4) {
+        const __m128 sx = _mm_setr_ps(sxOf(k), sxOf(k + 1), sxOf(k + 2), sxOf(k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(k), syOf(k + 1), syOf(k + 2), syOf(k + 3));
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
+        // Outside the round window (w <= 0) no ray is cast and r = w (not
+        // its root) feeds the glow, where 1 - r is then 1 or more.
+        const __m128 outside = _mm_cmple_ps(w, _mm_setzero_ps());
+        b.lanes |= static_cast<uint32_t>(~_mm_movemask_ps(outside) & 15) << k;
+        const __m128 root = _mm_sqrt_ps(w);
+        b.r[k / 4] = _mm_or_ps(_mm_and_ps(outside, w), _mm_andnot_ps(outside, root));
+        auto along = [&](float a, float c, float d) {
+            return _mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, _mm_set1_ps(a)), _mm_mul_ps(sy, _mm_set1_ps(c))),
+                              _mm_mul_ps(root, _mm_set1_ps(d)));
+        };
+        _mm_storeu_ps(b.rays.dx + k, along(right.x, up.x, view.x));
+        _mm_storeu_ps(b.rays.dy + k, along(right.y, up.y, view.y));
+        _mm_storeu_ps(b.rays.dz + k, along(right.z, up.z, view.z));
+    }
+    for (const VoxelColor*& h : b.hits) h = &transparentRecord;
+}
+
+// The block's texels from its hits: the record, the background or
+// transparent black, data voxels flashing, then the glow.
+inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, const Block& b, int x0, int y0) {
+    auto texelOf = [&](int l) {
+        return static_cast<int>(loadTexel(b.hits[l] != nullptr ? b.hits[l] : &backgroundRecord));
+    };
+    alignas(16) uint32_t texels[bundleRays];
+    for (int k = 0; k < bundleRays; k += 4) {
+        __m128i t = _mm_setr_epi32(texelOf(k), texelOf(k + 1), texelOf(k + 2), texelOf(k + 3));
+        // A data voxel flashes: its flag (alpha) picks the frame's grey.
+        const __m128i data = _mm_cmpeq_epi32(_mm_srli_epi32(t, 24), _mm_set1_epi32(flagData));
+        t = _mm_or_si128(_mm_andnot_si128(data, t), _mm_and_si128(data, _mm_set1_epi32(static_cast<int>(f.flashTexel))));
+        if (f.glowing) {
+            // green += 255 gain, gain = min((1 - r) glow, (255 - green) / 255),
+            // the float operations of one pixel lane by lane.
+            const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(255)));
+            const __m128 headroom = _mm_div_ps(_mm_sub_ps(_mm_set1_ps(255.0f), g), _mm_set1_ps(255.0f));
+            const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), b.r[k / 4]), _mm_set1_ps(f.pingGlow));
+            const __m128 gain = _mm_min_ps(headroom, boost);  // std::min: the first unless the second is less
+            const __m128i green = _mm_cvttps_epi32(_mm_add_ps(g, _mm_mul_ps(_mm_set1_ps(255.0f), gain)));
+            t = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF00), t),
+                             _mm_slli_epi32(_mm_and_si128(green, _mm_set1_epi32(255)), 8));
+        }
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), t);
+    }
+    for (int row = 0; row < blockRows; ++row) {
+        std::memcpy(f.image->texel(x0, y0 + row), texels + row * blockColumns, 4 * blockColumns);
+    }
+}
+
+// Casts one strip of columns a row of blocks at a time: the image is stored
+// by rows, so each cache line of it is finished at once rather than fetched
+// again for every pair of columns; and the row's blocks are aimed before
+// any is cast, so their table look-ups overlap. Per-pixel state is local,
+// so strips cast on any thread in any order give exactly the pixels of a
+// single-threaded cast.
+inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, const FlightCastWork& work,
+                                                         int strip) {
+    constexpr int blocks = stripWidth / blockColumns;
+    const int x0 = strip * stripWidth;
+    RowSpan spans[blocks];
+    for (int i = 0; i < blocks; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
+    // Rows no jitter brings inside the window: blank, or full green.
+    const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
+    uint32_t blanks[blockColumns];
+    std::fill(blanks, blanks + blockColumns, blank);
+    Block row[blocks];
+    for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
+        bool in[blocks];
+        for (int i = 0; i < blocks; ++i) {
+            in[i] = y0 >= spans[i].from && y0 < spans[i].to;
+            if (in[i]) aimBlock(f, work, x0 + i * blockColumns, y0, row[i]);
+        }
+        for (int i = 0; i < blocks; ++i) {
+            if (in[i]) castBlockRays(*f.world, f.camera.pos, row[i].rays, row[i].lanes, row[i].hits);
+        }
+        for (int i = 0; i < blocks; ++i) {
+            const int x = x0 + i * blockColumns;
+            if (in[i]) {
+                shadeBlock(f, row[i], x, y0);
+            } else {
+                for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, sizeof blanks);
+            }
+        }
+    }
+}
+__attribute__((target("avx2"))) void castStripWide(const FlightFrame& f, const FlightCastWork& work, int strip) {
+    castStripBody(f, work, strip);
+}
+void castStripNarrow(const FlightFrame& f, const FlightCastWork& work, int strip) {
+    castStripBody(f, work, strip);
+}
+
+// The strips not yet taken, [left, right), as left | right << 16.
+int takeStrip(std::atomic<uint32_t>& strips, bool fromRight) {
+    uint32_t v = strips.load(std::memory_order_relaxed);
+    for (;;) {
+        const int left = static_cast<int>(v & 0xFFFF), right = static_cast<int>(v >> 16);
+        if (left >= right) return -1;
+        const uint32_t taken = fromRight ? v - (1u << 16) : v + 1;
+        if (strips.compare_exchange_weak(v, taken, std::memory_order_relaxed)) return fromRight ? right - 1 : left;
+    }
+}
+
+// Waits for the drawing thread to publish strip `strip`'s words. It is never
+// more than a strip or so ahead, so spinning briefly is the common case.
+void awaitStrip(const std::atomic<int>& drawn, int strip) {
+    for (int spins = 0; drawn.load(std::memory_order_acquire) <= strip; ++spins) {
+        if (spins > 64) std::this_thread::yield();
+        else _mm_pause();
+    }
+}
+
+struct FlightJob {
+    const FlightFrame* frame;
+    FlightCastWork* work;
+};
+
+// Worker 0 (the calling thread) draws every strip's words in order, then
+// casts strips from the right while the others cast them from the left; it
+// would cast them all if no other worker joined.
+void runFlightWorker(void* context, int worker, int) {
+    const FlightJob& job = *static_cast<FlightJob*>(context);
+    const FlightFrame& f = *job.frame;
+    FlightCastWork& work = *job.work;
+    if (worker == 0) {
+        for (int s = 0; s < stripCount; ++s) {
+            drawStripJitter(f, work, s);
+            work.stripsDrawn.store(s + 1, std::memory_order_release);
+        }
+    }
+    for (int s; (s = takeStrip(work.strips, worker == 0)) >= 0;) {
+        awaitStrip(work.stripsDrawn, s);
+        (f.wide ? castStripWide : castStripNarrow)(f, work, s);
+    }
+}
+
+}  // namespace
+
+FlightCastWork::FlightCastWork(int threads)
+    : threads(threads > 0 ? threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))),
+      jitter(static_cast<size_t>(FrameImage::width) * FrameImage::height * 2),
+      columnSx(static_cast<size_t>(FrameImage::width) * 100),
+      rowSy(static_cast<size_t>(FrameImage::height) * 100) {
+    // The screen coordinates as the cast would compute them from a pixel's
+    // index and remainder, once for every pair (the same float operations).
+    for (int x = 0; x < FrameImage::width; ++x) {
+        for (int j = 0; j < 100; ++j) {
+            columnSx[static_cast<size_t>(x) * 100 + j] =
+                2.0f * ((static_cast<float>(x) - static_cast<float>(j) / 99.0f) / 320.0f - 0.5001f);
+        }
+    }
+    for (int y = 0; y < FrameImage::height; ++y) {
+        for (int j = 0; j < 100; ++j) {
+            rowSy[static_cast<size_t>(y) * 100 + j] =
+                2.0f * ((static_cast<float>(y) - static_cast<float>(j) / 99.0f) / 240.0f - 0.5001f);
+        }
+    }
+    // Rounding is monotone, so a pixel's w = 0.5 - sx^2 - sy^2 (in that
+    // float order) is largest at its smallest sx^2 and sy^2 over the
+    // jitters: if that is still <= 0, no jitter brings the pixel inside.
+    auto smallestSquare = [](const float* s) {
+        float least = s[0] * s[0];
+        for (int j = 1; j < 100; ++j) least = std::min(least, s[j] * s[j]);
+        return least;
+    };
+    std::vector<float> rowSquare(FrameImage::height);
+    for (int y = 0; y < FrameImage::height; ++y) rowSquare[y] = smallestSquare(&rowSy[static_cast<size_t>(y) * 100]);
+    for (int x0 = 0; x0 < FrameImage::width; x0 += blockColumns) {
+        float sx2 = smallestSquare(&columnSx[static_cast<size_t>(x0) * 100]);
+        for (int x = x0 + 1; x < x0 + blockColumns; ++x) {
+            sx2 = std::min(sx2, smallestSquare(&columnSx[static_cast<size_t>(x) * 100]));
+        }
+        int from = FrameImage::height, to = 0;
+        for (int y = 0; y < FrameImage::height; ++y) {
+            if (!(0.5f - sx2 - rowSquare[y] <= 0.0f)) {
+                from = std::min(from, y);
+                to = y + 1;
+            }
+        }
+        if (from >= to) from = to = 0;
+        blockRowsFrom.push_back(from / blockRows * blockRows);
+        blockRowsTo.push_back((to + blockRows - 1) / blockRows * blockRows);
+    }
+}
+
+void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
+                    const CameraFrame& camera, float pingGlow, double simulatedClock) {
+    const uint8_t flash = flashLevel(simulatedClock);
+    const bool glowing = pingGlow > 0.05f;
+    const FlightFrame frame{&image,
+                            world,
+                            camera,
+                            pingGlow,
+                            flash | flash << 8 | flash << 16 | 255u << 24,
+                            glowing,
+                            glowing && !(pingGlow >= 1.0f),
+                            __builtin_cpu_supports("avx2") != 0};
+    FlightJob job{&frame, &work};
+    work.stripsDrawn.store(0, std::memory_order_relaxed);
+    work.strips.store(static_cast<uint32_t>(stripCount) << 16, std::memory_order_relaxed);
+    // Starting the round publishes the reset counters to the workers.
+    work.crew.share(runFlightWorker, &job, std::min(work.threads, stripCount));
+}
