@@ -209,12 +209,21 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
     const int x0 = strip * stripWidth;
     RowSpan spans[blocks];
     for (int i = 0; i < blocks; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
-    // Rows no jitter brings inside the window: blank, or full green.
+    // Rows no jitter brings inside the window: blank, or full green; rows
+    // outside every block's span are blanked the strip's width at once.
     const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
-    uint32_t blanks[blockColumns];
-    std::fill(blanks, blanks + blockColumns, blank);
+    uint32_t blanks[stripWidth];
+    std::fill(blanks, blanks + stripWidth, blank);
+    int from = FrameImage::height, to = 0;
+    for (const RowSpan& span : spans) {
+        if (span.from < span.to) from = std::min(from, span.from), to = std::max(to, span.to);
+    }
     Block row[blocks];
     for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
+        if (y0 < from || y0 >= to) {
+            for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x0, y0 + k), blanks, sizeof blanks);
+            continue;
+        }
         bool in[blocks];
         for (int i = 0; i < blocks; ++i) {
             in[i] = y0 >= spans[i].from && y0 < spans[i].to;
@@ -228,7 +237,7 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
             if (in[i]) {
                 shadeBlock(f, row[i], x, y0);
             } else {
-                for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, sizeof blanks);
+                for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, 4 * blockColumns);
             }
         }
     }
