@@ -61,14 +61,18 @@ constexpr int blockRows = bundleRays / blockColumns;
 static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
 static_assert(bundleRays % 4 == 0, "lanes go four to a vector");
 
-// The rows [from, to) of column x that are worked out one by one; the others
-// lie outside the window for every jitter.
+// Rows [from, to) of a column.
 struct RowSpan {
     int from, to;
 };
-RowSpan rowSpan(const FlightFrame& f, const FlightCastWork& work, int x) {
-    if (f.everyRow) return {0, FrameImage::height};
+// The rows of column x that some jitter brings inside the window; the
+// others lie outside it whatever the jitter.
+RowSpan windowSpan(const FlightCastWork& work, int x) {
     return {work.blockRowsFrom[x / blockColumns], work.blockRowsTo[x / blockColumns]};
+}
+// The rows of column x whose remainders the frame needs.
+RowSpan drawnSpan(const FlightFrame& f, const FlightCastWork& work, int x) {
+    return f.everyRow ? RowSpan{0, FrameImage::height} : windowSpan(work, x);
 }
 
 // Words mod 100 into bytes; integer work, so the AVX2 build of the loop
@@ -103,7 +107,7 @@ void drawWords(uint8_t* out, int n, bool wide) {
 void drawStripJitter(const FlightFrame& f, FlightCastWork& work, int strip) {
     int passed = 0;  // words to draw unread before the next kept ones
     for (int x = strip * stripWidth; x < (strip + 1) * stripWidth; ++x) {
-        const RowSpan rows = rowSpan(f, work, x);
+        const RowSpan rows = drawnSpan(f, work, x);
         drawWords(nullptr, passed + rows.from * 2, f.wide);
         drawWords(&work.jitter[(static_cast<size_t>(x) * FrameImage::height + rows.from) * 2],
                   (rows.to - rows.from) * 2, f.wide);
@@ -129,26 +133,29 @@ struct Block {
     const VoxelColor* hits[bundleRays];
 };
 
+// The screen coordinates of lane l of the block at (x0, y0), from the
+// pixel's remainders and the tables.
+inline __attribute__((always_inline)) float sxOf(const FlightCastWork& work, int x0, int y0, int l) {
+    const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+    return work.columnSx[static_cast<size_t>(x) * 100 + work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2]];
+}
+inline __attribute__((always_inline)) float syOf(const FlightCastWork& work, int x0, int y0, int l) {
+    const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
+    return work.rowSy[static_cast<size_t>(y) * 100 + work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
+}
+
 // The block's screen coordinates, w and ray directions. The lane values are
 // gathered straight into registers: four scalar stores read back as one
 // vector would stall on store forwarding.
 inline __attribute__((always_inline)) void aimBlock(const FlightFrame& f, const FlightCastWork& work,
                                                     int x0, int y0, Block& b) {
     const Vec3 right = f.camera.right, up = f.camera.up, view = f.camera.view;
-    auto sxOf = [&](int l) {
-        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
-        return work.columnSx[static_cast<size_t>(x) * 100 +
-                             work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2]];
-    };
-    auto syOf = [&](int l) {
-        const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
-        return work.rowSy[static_cast<size_t>(y) * 100 +
-                          work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
-    };
     b.lanes = 0;
     for (int k = 0; k < bundleRays; k += 4) {
-        const __m128 sx = _mm_setr_ps(sxOf(k), sxOf(k + 1), sxOf(k + 2), sxOf(k + 3));
-        const __m128 sy = _mm_setr_ps(syOf(k), syOf(k + 1), syOf(k + 2), syOf(k + 3));
+        const __m128 sx = _mm_setr_ps(sxOf(work, x0, y0, k), sxOf(work, x0, y0, k + 1), sxOf(work, x0, y0, k + 2),
+                                      sxOf(work, x0, y0, k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(work, x0, y0, k), syOf(work, x0, y0, k + 1), syOf(work, x0, y0, k + 2),
+                                      syOf(work, x0, y0, k + 3));
         const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
         // Outside the round window (w <= 0) no ray is cast and r = w (not
         // its root) feeds the glow, where 1 - r is then 1 or more.
@@ -167,6 +174,25 @@ inline __attribute__((always_inline)) void aimBlock(const FlightFrame& f, const 
     for (const VoxelColor*& h : b.hits) h = &transparentRecord;
 }
 
+// The glow on four texels: green += 255 gain, gain = min((1 - r) glow,
+// (255 - green) / 255), the float operations of one pixel lane by lane.
+inline __attribute__((always_inline)) __m128i addGlow(__m128i t, __m128 r, float glow) {
+    const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(255)));
+    const __m128 headroom = _mm_div_ps(_mm_sub_ps(_mm_set1_ps(255.0f), g), _mm_set1_ps(255.0f));
+    const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), r), _mm_set1_ps(glow));
+    const __m128 gain = _mm_min_ps(headroom, boost);  // std::min: the first unless the second is less
+    const __m128i green = _mm_cvttps_epi32(_mm_add_ps(g, _mm_mul_ps(_mm_set1_ps(255.0f), gain)));
+    return _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF00), t),
+                        _mm_slli_epi32(_mm_and_si128(green, _mm_set1_epi32(255)), 8));
+}
+
+// A block's texels, lane by lane, into the image.
+inline __attribute__((always_inline)) void storeBlock(const FlightFrame& f, const uint32_t* texels, int x0, int y0) {
+    for (int row = 0; row < blockRows; ++row) {
+        std::memcpy(f.image->texel(x0, y0 + row), texels + row * blockColumns, 4 * blockColumns);
+    }
+}
+
 // The block's texels from its hits: the record, the background or
 // transparent black, data voxels flashing, then the glow.
 inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, const Block& b, int x0, int y0) {
@@ -179,22 +205,26 @@ inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, cons
         // A data voxel flashes: its flag (alpha) picks the frame's grey.
         const __m128i data = _mm_cmpeq_epi32(_mm_srli_epi32(t, 24), _mm_set1_epi32(flagData));
         t = _mm_or_si128(_mm_andnot_si128(data, t), _mm_and_si128(data, _mm_set1_epi32(static_cast<int>(f.flashTexel))));
-        if (f.glowing) {
-            // green += 255 gain, gain = min((1 - r) glow, (255 - green) / 255),
-            // the float operations of one pixel lane by lane.
-            const __m128 g = _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(t, 8), _mm_set1_epi32(255)));
-            const __m128 headroom = _mm_div_ps(_mm_sub_ps(_mm_set1_ps(255.0f), g), _mm_set1_ps(255.0f));
-            const __m128 boost = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), b.r[k / 4]), _mm_set1_ps(f.pingGlow));
-            const __m128 gain = _mm_min_ps(headroom, boost);  // std::min: the first unless the second is less
-            const __m128i green = _mm_cvttps_epi32(_mm_add_ps(g, _mm_mul_ps(_mm_set1_ps(255.0f), gain)));
-            t = _mm_or_si128(_mm_andnot_si128(_mm_set1_epi32(0xFF00), t),
-                             _mm_slli_epi32(_mm_and_si128(green, _mm_set1_epi32(255)), 8));
-        }
+        if (f.glowing) t = addGlow(t, b.r[k / 4], f.pingGlow);
         _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), t);
     }
-    for (int row = 0; row < blockRows; ++row) {
-        std::memcpy(f.image->texel(x0, y0 + row), texels + row * blockColumns, 4 * blockColumns);
+    storeBlock(f, texels, x0, y0);
+}
+
+// A block no jitter brings inside the window, under a glow below 1: its
+// pixels are transparent black with the glow of their w.
+inline __attribute__((always_inline)) void glowBlock(const FlightFrame& f, const FlightCastWork& work, int x0,
+                                                     int y0) {
+    alignas(16) uint32_t texels[bundleRays];
+    for (int k = 0; k < bundleRays; k += 4) {
+        const __m128 sx = _mm_setr_ps(sxOf(work, x0, y0, k), sxOf(work, x0, y0, k + 1), sxOf(work, x0, y0, k + 2),
+                                      sxOf(work, x0, y0, k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(work, x0, y0, k), syOf(work, x0, y0, k + 1), syOf(work, x0, y0, k + 2),
+                                      syOf(work, x0, y0, k + 3));
+        const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
+        _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), addGlow(_mm_setzero_si128(), w, f.pingGlow));
     }
+    storeBlock(f, texels, x0, y0);
 }
 
 // Casts one strip of columns a row of blocks at a time: the image is stored
@@ -208,9 +238,10 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
     constexpr int blocks = stripWidth / blockColumns;
     const int x0 = strip * stripWidth;
     RowSpan spans[blocks];
-    for (int i = 0; i < blocks; ++i) spans[i] = rowSpan(f, work, x0 + i * blockColumns);
-    // Rows no jitter brings inside the window: blank, or full green; rows
-    // outside every block's span are blanked the strip's width at once.
+    for (int i = 0; i < blocks; ++i) spans[i] = windowSpan(work, x0 + i * blockColumns);
+    // Rows no jitter brings inside the window are blank, or full green under
+    // a glow of 1 or more; rows outside every block's span are blanked the
+    // strip's width at once. Under a glow below 1 they show their w.
     const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
     uint32_t blanks[stripWidth];
     std::fill(blanks, blanks + stripWidth, blank);
@@ -220,7 +251,7 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
     }
     Block row[blocks];
     for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
-        if (y0 < from || y0 >= to) {
+        if (!f.everyRow && (y0 < from || y0 >= to)) {
             for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x0, y0 + k), blanks, sizeof blanks);
             continue;
         }
@@ -236,6 +267,8 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
             const int x = x0 + i * blockColumns;
             if (in[i]) {
                 shadeBlock(f, row[i], x, y0);
+            } else if (f.everyRow) {
+                glowBlock(f, work, x, y0);
             } else {
                 for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, 4 * blockColumns);
             }
