@@ -45,7 +45,7 @@ public:
     int threadCount() const { return static_cast<int>(threads_.size()); }
 
     // The longest the calling thread spins for the crew at a round's end.
-    static constexpr std::chrono::microseconds spinLimit{50};
+    static constexpr std::chrono::microseconds spinLimit{100};
 
 private:
     void grow(int helpers);

@@ -47,18 +47,22 @@ struct FlightFrame {
     bool wide;  // the processor has AVX2
 };
 
-// Columns go to the workers in strips of this many: the helpers take them
-// from the left as the words for them are drawn, the drawing thread from the
-// right once it has drawn them all, so both finish together and seldom
+// The words are drawn in strips of this many columns. The strips are cast
+// in pieces, a strip's lower rows then its upper rows: the helpers take them
+// from the left as the words for them are drawn, the drawing thread from
+// the right once it has drawn them all, a whole strip at a time until the
+// last few, so both finish within a small piece of each other and seldom
 // write the same cache line.
 constexpr int stripWidth = 8;
 constexpr int stripCount = FrameImage::width / stripWidth;
+constexpr int pieceRows = FrameImage::height / 2;
+constexpr int pieceCount = stripCount * 2;
 
 // The pixels whose rays are walked together: blocks of 2 columns (4 for 16
 // rays) by as many rows as that leaves.
 constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
 constexpr int blockRows = bundleRays / blockColumns;
-static_assert(stripWidth % blockColumns == 0 && FrameImage::height % blockRows == 0, "whole blocks");
+static_assert(stripWidth % blockColumns == 0 && pieceRows % blockRows == 0, "whole blocks");
 static_assert(bundleRays % 4 == 0, "lanes go four to a vector");
 
 // Rows [from, to) of a column.
@@ -227,16 +231,21 @@ inline __attribute__((always_inline)) void glowBlock(const FlightFrame& f, const
     storeBlock(f, texels, x0, y0);
 }
 
-// Casts one strip of columns a row of blocks at a time: the image is stored
-// by rows, so each cache line of it is finished at once rather than fetched
-// again for every pair of columns; and the row's blocks are aimed before
-// any is cast, so their table look-ups overlap. Per-pixel state is local,
-// so strips cast on any thread in any order give exactly the pixels of a
-// single-threaded cast.
-inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, const FlightCastWork& work,
-                                                         int strip) {
+// Pieces [first, first + count) of a strip: its lower half, its upper half
+// or both.
+struct Pieces {
+    int first, count;
+};
+
+// Casts pieces of a strip a row of blocks at a time: the image is stored by rows, so each cache line of it is finished
+// at once rather than fetched again for every pair of columns; and the
+// row's blocks are aimed before any is cast, so their table look-ups
+// overlap. Per-pixel state is local, so pieces cast on any thread in any
+// order give exactly the pixels of a single-threaded cast.
+inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, const FlightCastWork& work,
+                                                          Pieces p) {
     constexpr int blocks = stripWidth / blockColumns;
-    const int x0 = strip * stripWidth;
+    const int x0 = p.first / 2 * stripWidth, rows = p.first % 2 * pieceRows;
     RowSpan spans[blocks];
     for (int i = 0; i < blocks; ++i) spans[i] = windowSpan(work, x0 + i * blockColumns);
     // Rows no jitter brings inside the window are blank, or full green under
@@ -250,7 +259,7 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
         if (span.from < span.to) from = std::min(from, span.from), to = std::max(to, span.to);
     }
     Block row[blocks];
-    for (int y0 = 0; y0 < FrameImage::height; y0 += blockRows) {
+    for (int y0 = rows; y0 < rows + p.count * pieceRows; y0 += blockRows) {
         if (!f.everyRow && (y0 < from || y0 >= to)) {
             for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x0, y0 + k), blanks, sizeof blanks);
             continue;
@@ -275,21 +284,25 @@ inline __attribute__((always_inline)) void castStripBody(const FlightFrame& f, c
         }
     }
 }
-__attribute__((target("avx2"))) void castStripWide(const FlightFrame& f, const FlightCastWork& work, int strip) {
-    castStripBody(f, work, strip);
+__attribute__((target("avx2"))) void castPiecesWide(const FlightFrame& f, const FlightCastWork& work, Pieces p) {
+    castPiecesBody(f, work, p);
 }
-void castStripNarrow(const FlightFrame& f, const FlightCastWork& work, int strip) {
-    castStripBody(f, work, strip);
-}
+void castPiecesNarrow(const FlightFrame& f, const FlightCastWork& work, Pieces p) { castPiecesBody(f, work, p); }
 
-// The strips not yet taken, [left, right), as left | right << 16.
-int takeStrip(std::atomic<uint32_t>& strips, bool fromRight) {
-    uint32_t v = strips.load(std::memory_order_relaxed);
+// Takes pieces from the left or right end of those not yet taken, [left,
+// right), held as left | right << 16: a whole strip while more than two are
+// left, then one piece at a time. No pieces (count 0) once all are taken.
+Pieces takePieces(std::atomic<uint32_t>& pieces, bool fromRight) {
+    uint32_t v = pieces.load(std::memory_order_relaxed);
     for (;;) {
         const int left = static_cast<int>(v & 0xFFFF), right = static_cast<int>(v >> 16);
-        if (left >= right) return -1;
-        const uint32_t taken = fromRight ? v - (1u << 16) : v + 1;
-        if (strips.compare_exchange_weak(v, taken, std::memory_order_relaxed)) return fromRight ? right - 1 : left;
+        if (left >= right) return {0, 0};
+        const bool whole = right - left > 4 && (fromRight ? right : left) % 2 == 0;
+        const int count = whole ? 2 : 1;
+        const uint32_t taken = fromRight ? v - (static_cast<uint32_t>(count) << 16) : v + count;
+        if (pieces.compare_exchange_weak(v, taken, std::memory_order_relaxed)) {
+            return {fromRight ? right - count : left, count};
+        }
     }
 }
 
@@ -320,9 +333,9 @@ void runFlightWorker(void* context, int worker, int) {
             work.stripsDrawn.store(s + 1, std::memory_order_release);
         }
     }
-    for (int s; (s = takeStrip(work.strips, worker == 0)) >= 0;) {
-        awaitStrip(work.stripsDrawn, s);
-        (f.wide ? castStripWide : castStripNarrow)(f, work, s);
+    for (Pieces p; (p = takePieces(work.pieces, worker == 0)).count > 0;) {
+        awaitStrip(work.stripsDrawn, p.first / 2);
+        (f.wide ? castPiecesWide : castPiecesNarrow)(f, work, p);
     }
 }
 
@@ -389,7 +402,7 @@ void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world
                             __builtin_cpu_supports("avx2") != 0};
     FlightJob job{&frame, &work};
     work.stripsDrawn.store(0, std::memory_order_relaxed);
-    work.strips.store(static_cast<uint32_t>(stripCount) << 16, std::memory_order_relaxed);
+    work.pieces.store(static_cast<uint32_t>(pieceCount) << 16, std::memory_order_relaxed);
     // Starting the round publishes the reset counters to the workers.
-    work.crew.share(runFlightWorker, &job, std::min(work.threads, stripCount));
+    work.crew.share(runFlightWorker, &job, std::min(work.threads, pieceCount));
 }

@@ -61,8 +61,9 @@ struct FlightCastWork {
     // whole blocks of rows.
     std::vector<int> blockRowsFrom, blockRowsTo;
     std::atomic<int> stripsDrawn{0};  // strips whose jitter is in `jitter`
-    // The strips no worker has taken yet, [left, right) as left | right << 16.
-    std::atomic<uint32_t> strips{0};
+    // The pieces of strips no worker has taken yet, [left, right) as
+    // left | right << 16.
+    std::atomic<uint32_t> pieces{0};
     CastCrew crew;
 };
 
@@ -71,9 +72,9 @@ struct FlightCastWork {
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
 //
 // The words are drawn on the calling thread in pixel order, strip by strip
-// of columns; the other workers cast strips from the left as soon as their
-// words are drawn, and the calling thread, once it has drawn the last, casts
-// strips from the right until they meet. Only the remainders of pixels the
+// of columns; the other workers cast strips (in halves) from the left as
+// soon as their words are drawn, and the calling thread, once it has drawn
+// the last, casts them from the right until they meet. Only the remainders of pixels the
 // window can reach are worked out (all of them under a glow below 1, which
 // shows every pixel's w). The pixels are the same for any number of threads.
 void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
