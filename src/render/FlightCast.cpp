@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -190,16 +191,22 @@ inline __attribute__((always_inline)) __m128i addGlow(__m128i t, __m128 r, float
                         _mm_slli_epi32(_mm_and_si128(green, _mm_set1_epi32(255)), 8));
 }
 
-// A block's texels, lane by lane, into the image.
-inline __attribute__((always_inline)) void storeBlock(const FlightFrame& f, const uint32_t* texels, int x0, int y0) {
+// The image's texel (x, y) from its first; kept in a local, since every
+// byte stored could otherwise be the image's own pointer, read anew.
+inline uint8_t* texelAt(uint8_t* image, int x, int y) {
+    return image + (static_cast<size_t>(y) * FrameImage::side + x) * 4;
+}
+
+// A block's texels, lane by lane, into the image from its first texel on.
+inline __attribute__((always_inline)) void storeBlock(uint8_t* at, const uint32_t* texels) {
     for (int row = 0; row < blockRows; ++row) {
-        std::memcpy(f.image->texel(x0, y0 + row), texels + row * blockColumns, 4 * blockColumns);
+        std::memcpy(at + row * FrameImage::side * 4, texels + row * blockColumns, 4 * blockColumns);
     }
 }
 
 // The block's texels from its hits: the record, the background or
 // transparent black, data voxels flashing, then the glow.
-inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, const Block& b, int x0, int y0) {
+inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, const Block& b, uint8_t* at) {
     auto texelOf = [&](int l) {
         return static_cast<int>(loadTexel(b.hits[l] != nullptr ? b.hits[l] : &backgroundRecord));
     };
@@ -212,13 +219,13 @@ inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, cons
         if (f.glowing) t = addGlow(t, b.r[k / 4], f.pingGlow);
         _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), t);
     }
-    storeBlock(f, texels, x0, y0);
+    storeBlock(at, texels);
 }
 
 // A block no jitter brings inside the window, under a glow below 1: its
 // pixels are transparent black with the glow of their w.
 inline __attribute__((always_inline)) void glowBlock(const FlightFrame& f, const FlightCastWork& work, int x0,
-                                                     int y0) {
+                                                     int y0, uint8_t* at) {
     alignas(16) uint32_t texels[bundleRays];
     for (int k = 0; k < bundleRays; k += 4) {
         const __m128 sx = _mm_setr_ps(sxOf(work, x0, y0, k), sxOf(work, x0, y0, k + 1), sxOf(work, x0, y0, k + 2),
@@ -228,7 +235,7 @@ inline __attribute__((always_inline)) void glowBlock(const FlightFrame& f, const
         const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
         _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), addGlow(_mm_setzero_si128(), w, f.pingGlow));
     }
-    storeBlock(f, texels, x0, y0);
+    storeBlock(at, texels);
 }
 
 // Pieces [first, first + count) of a strip: its lower half, its upper half
@@ -252,16 +259,17 @@ inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, 
     // a glow of 1 or more; rows outside every block's span are blanked the
     // strip's width at once. Under a glow below 1 they show their w.
     const uint32_t blank = f.glowing ? fullGlowTexel : 0u;
-    uint32_t blanks[stripWidth];
-    std::fill(blanks, blanks + stripWidth, blank);
+    uint32_t blanks[std::max(stripWidth, bundleRays)];  // a strip's row, or a block
+    std::fill(std::begin(blanks), std::end(blanks), blank);
     int from = FrameImage::height, to = 0;
     for (const RowSpan& span : spans) {
         if (span.from < span.to) from = std::min(from, span.from), to = std::max(to, span.to);
     }
+    uint8_t* const image = f.image->texel(0, 0);
     Block row[blocks];
     for (int y0 = rows; y0 < rows + p.count * pieceRows; y0 += blockRows) {
         if (!f.everyRow && (y0 < from || y0 >= to)) {
-            for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x0, y0 + k), blanks, sizeof blanks);
+            for (int k = 0; k < blockRows; ++k) std::memcpy(texelAt(image, x0, y0 + k), blanks, 4 * stripWidth);
             continue;
         }
         bool in[blocks];
@@ -274,12 +282,13 @@ inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, 
         }
         for (int i = 0; i < blocks; ++i) {
             const int x = x0 + i * blockColumns;
+            uint8_t* const at = texelAt(image, x, y0);
             if (in[i]) {
-                shadeBlock(f, row[i], x, y0);
+                shadeBlock(f, row[i], at);
             } else if (f.everyRow) {
-                glowBlock(f, work, x, y0);
+                glowBlock(f, work, x, y0, at);
             } else {
-                for (int k = 0; k < blockRows; ++k) std::memcpy(f.image->texel(x, y0 + k), blanks, 4 * blockColumns);
+                storeBlock(at, blanks);
             }
         }
     }
