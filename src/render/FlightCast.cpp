@@ -244,11 +244,12 @@ struct Pieces {
     int first, count;
 };
 
-// Casts pieces of a strip a row of blocks at a time: the image is stored by rows, so each cache line of it is finished
-// at once rather than fetched again for every pair of columns; and the
-// row's blocks are aimed before any is cast, so their table look-ups
-// overlap. Per-pixel state is local, so pieces cast on any thread in any
-// order give exactly the pixels of a single-threaded cast.
+// Casts pieces of a strip a row of blocks at a time: the image is stored
+// by rows, so each cache line of it is finished at once rather than fetched
+// again for every pair of columns; and the row's blocks are aimed before
+// any is cast, so their table look-ups overlap. Per-pixel state is local,
+// so pieces cast on any thread in any order give exactly the pixels of a
+// single-threaded cast.
 inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, const FlightCastWork& work,
                                                           Pieces p) {
     constexpr int blocks = stripWidth / blockColumns;
