@@ -18,7 +18,7 @@
 // Crew threads sleep between rounds (no spinning while the game waits for
 // the next frame). Within a round, the calling thread that has finished its
 // part spins a little while (at most spinLimit) for the crew to finish
-// theirs before it sleeps: the last strip of a frame is short, and waking
+// theirs before it sleeps: the last piece of a frame is short, and waking
 // from a sleep costs more than it.
 #pragma once
 
