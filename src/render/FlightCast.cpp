@@ -138,15 +138,28 @@ struct Block {
     const VoxelColor* hits[bundleRays];
 };
 
-// The screen coordinates of lane l of the block at (x0, y0), from the
-// pixel's remainders and the tables.
-inline __attribute__((always_inline)) float sxOf(const FlightCastWork& work, int x0, int y0, int l) {
-    const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
-    return work.columnSx[static_cast<size_t>(x) * 100 + work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2]];
+// Where a block's look-ups start: its first pixel's remainders, its first
+// column's sx table and its first row's sy table. Plain pointers taken once
+// per block, so lanes differ only by constant offsets.
+struct Lookups {
+    const uint8_t* jitter;
+    const float* sx;
+    const float* sy;
+};
+inline __attribute__((always_inline)) Lookups lookups(const FlightCastWork& work, int x0, int y0) {
+    return {work.jitter.data() + (static_cast<size_t>(x0) * FrameImage::height + y0) * 2,
+            work.columnSx.data() + static_cast<size_t>(x0) * 100, work.rowSy.data() + static_cast<size_t>(y0) * 100};
 }
-inline __attribute__((always_inline)) float syOf(const FlightCastWork& work, int x0, int y0, int l) {
-    const int x = x0 + l % blockColumns, y = y0 + l / blockColumns;
-    return work.rowSy[static_cast<size_t>(y) * 100 + work.jitter[(static_cast<size_t>(x) * FrameImage::height + y) * 2 + 1]];
+
+// The screen coordinates of lane l of a block, from the pixel's remainders
+// and the tables.
+inline __attribute__((always_inline)) float sxOf(const Lookups& at, int l) {
+    const int c = l % blockColumns, r = l / blockColumns;
+    return at.sx[c * 100 + at.jitter[(c * FrameImage::height + r) * 2]];
+}
+inline __attribute__((always_inline)) float syOf(const Lookups& at, int l) {
+    const int c = l % blockColumns, r = l / blockColumns;
+    return at.sy[r * 100 + at.jitter[(c * FrameImage::height + r) * 2 + 1]];
 }
 
 // The block's screen coordinates, w and ray directions. The lane values are
@@ -155,12 +168,11 @@ inline __attribute__((always_inline)) float syOf(const FlightCastWork& work, int
 inline __attribute__((always_inline)) void aimBlock(const FlightFrame& f, const FlightCastWork& work,
                                                     int x0, int y0, Block& b) {
     const Vec3 right = f.camera.right, up = f.camera.up, view = f.camera.view;
+    const Lookups at = lookups(work, x0, y0);
     b.lanes = 0;
     for (int k = 0; k < bundleRays; k += 4) {
-        const __m128 sx = _mm_setr_ps(sxOf(work, x0, y0, k), sxOf(work, x0, y0, k + 1), sxOf(work, x0, y0, k + 2),
-                                      sxOf(work, x0, y0, k + 3));
-        const __m128 sy = _mm_setr_ps(syOf(work, x0, y0, k), syOf(work, x0, y0, k + 1), syOf(work, x0, y0, k + 2),
-                                      syOf(work, x0, y0, k + 3));
+        const __m128 sx = _mm_setr_ps(sxOf(at, k), sxOf(at, k + 1), sxOf(at, k + 2), sxOf(at, k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(at, k), syOf(at, k + 1), syOf(at, k + 2), syOf(at, k + 3));
         const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
         // Outside the round window (w <= 0) no ray is cast and r = w (not
         // its root) feeds the glow, where 1 - r is then 1 or more.
@@ -225,17 +237,16 @@ inline __attribute__((always_inline)) void shadeBlock(const FlightFrame& f, cons
 // A block no jitter brings inside the window, under a glow below 1: its
 // pixels are transparent black with the glow of their w.
 inline __attribute__((always_inline)) void glowBlock(const FlightFrame& f, const FlightCastWork& work, int x0,
-                                                     int y0, uint8_t* at) {
+                                                     int y0, uint8_t* to) {
+    const Lookups at = lookups(work, x0, y0);
     alignas(16) uint32_t texels[bundleRays];
     for (int k = 0; k < bundleRays; k += 4) {
-        const __m128 sx = _mm_setr_ps(sxOf(work, x0, y0, k), sxOf(work, x0, y0, k + 1), sxOf(work, x0, y0, k + 2),
-                                      sxOf(work, x0, y0, k + 3));
-        const __m128 sy = _mm_setr_ps(syOf(work, x0, y0, k), syOf(work, x0, y0, k + 1), syOf(work, x0, y0, k + 2),
-                                      syOf(work, x0, y0, k + 3));
+        const __m128 sx = _mm_setr_ps(sxOf(at, k), sxOf(at, k + 1), sxOf(at, k + 2), sxOf(at, k + 3));
+        const __m128 sy = _mm_setr_ps(syOf(at, k), syOf(at, k + 1), syOf(at, k + 2), syOf(at, k + 3));
         const __m128 w = _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(0.5f), _mm_mul_ps(sx, sx)), _mm_mul_ps(sy, sy));
         _mm_store_si128(reinterpret_cast<__m128i*>(texels + k), addGlow(_mm_setzero_si128(), w, f.pingGlow));
     }
-    storeBlock(at, texels);
+    storeBlock(to, texels);
 }
 
 // Pieces [first, first + count) of a strip: its lower half, its upper half
