@@ -311,8 +311,9 @@ __attribute__((target("avx2"))) void castPiecesWide(const FlightFrame& f, const 
 void castPiecesNarrow(const FlightFrame& f, const FlightCastWork& work, Pieces p) { castPiecesBody(f, work, p); }
 
 // Takes pieces from the left or right end of those not yet taken, [left,
-// right), held as left | right << 16: a whole strip while more than two are
-// left, then one piece at a time. No pieces (count 0) once all are taken.
+// right), held as left | right << 16: a whole strip while more than two
+// strips are left, then one piece at a time. No pieces (count 0) once all
+// are taken.
 Pieces takePieces(std::atomic<uint32_t>& pieces, bool fromRight) {
     uint32_t v = pieces.load(std::memory_order_relaxed);
     for (;;) {
