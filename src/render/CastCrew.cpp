@@ -52,9 +52,14 @@ void CastCrew::share(CrewJob job, void* context, int workers) {
 
 void CastCrew::awaitCrew() {
     // A bounded spin first, reading the clock every so often; then sleep.
+    // The spin yields now and then: on a busy machine a crew thread may be
+    // waiting for this very core, and would otherwise wait out the spin.
     const auto until = std::chrono::steady_clock::now() + spinLimit;
     for (int spins = 1; pending_.load(std::memory_order_acquire) != 0; ++spins) {
-        if (spins % 16 == 0 && std::chrono::steady_clock::now() > until) break;
+        if (spins % 16 == 0) {
+            if (std::chrono::steady_clock::now() > until) break;
+            std::this_thread::yield();
+        }
         _mm_pause();
     }
     std::unique_lock<std::mutex> lock(mutex_);
