@@ -278,8 +278,24 @@ inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, 
         if (span.from < span.to) from = std::min(from, span.from), to = std::max(to, span.to);
     }
     uint8_t* const image = f.image->texel(0, 0);
+    // The image's lines are fetched (into the second-level cache) some rows
+    // ahead of the cast: after other work has evicted the image (another
+    // cast, the upload), waiting for each line in turn is much of a cheap
+    // frame. The strip's part of a row starts at the same place in a cache
+    // line on every row and may straddle two lines. Rows past the 240 shown
+    // are still inside the image's 512.
+    const bool straddles = reinterpret_cast<uintptr_t>(texelAt(image, x0, 0)) % 64 + 4 * stripWidth > 64;
+    auto fetchRow = [&](int y) {
+        const uint8_t* line = texelAt(image, x0, y);
+        __builtin_prefetch(line, 1, 2);
+        if (straddles) __builtin_prefetch(line + 4 * stripWidth - 1, 1, 2);
+    };
+    constexpr int ahead = 8;
+    static_assert(FrameImage::height + ahead <= FrameImage::side, "rows fetched ahead lie in the image");
+    for (int y = rows; y < rows + ahead; ++y) fetchRow(y);
     Block row[blocks];
     for (int y0 = rows; y0 < rows + p.count * pieceRows; y0 += blockRows) {
+        for (int k = 0; k < blockRows; ++k) fetchRow(y0 + ahead + k);
         if (!f.everyRow && (y0 < from || y0 >= to)) {
             for (int k = 0; k < blockRows; ++k) std::memcpy(texelAt(image, x0, y0 + k), blanks, 4 * stripWidth);
             continue;
