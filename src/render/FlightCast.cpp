@@ -293,6 +293,9 @@ inline __attribute__((always_inline)) void castPiecesBody(const FlightFrame& f, 
     constexpr int ahead = 8;
     static_assert(FrameImage::height + ahead <= FrameImage::side, "rows fetched ahead lie in the image");
     for (int y = rows; y < rows + ahead; ++y) fetchRow(y);
+    // So are the sx tables of the strip's columns, which lie together.
+    const char* columnSx = reinterpret_cast<const char*>(work.columnSx.data() + static_cast<size_t>(x0) * 100);
+    for (int at = 0; at < stripWidth * 100 * 4; at += 64) __builtin_prefetch(columnSx + at, 0, 2);
     Block row[blocks];
     for (int y0 = rows; y0 < rows + p.count * pieceRows; y0 += blockRows) {
         for (int k = 0; k < blockRows; ++k) fetchRow(y0 + ahead + k);
