@@ -1,5 +1,7 @@
 #include "render/CastCrew.h"
 
+#include <emmintrin.h>  // _mm_pause
+
 CastCrew::~CastCrew() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -31,8 +33,7 @@ void CastCrew::run(CrewJob job, void* context, int workers) {
     }
     start(job, context, workers, true);
     job(context, 0, workers);
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return pending_ == 0; });
+    awaitCrew();
 }
 
 void CastCrew::share(CrewJob job, void* context, int workers) {
@@ -42,9 +43,27 @@ void CastCrew::share(CrewJob job, void* context, int workers) {
     }
     start(job, context, workers, false);
     job(context, 0, workers);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = false;  // from now on a waking thread sits this round out
+    }
+    awaitCrew();
+}
+
+void CastCrew::awaitCrew() {
+    // A bounded spin first, reading the clock every so often; then sleep.
+    // The spin yields now and then: on a busy machine a crew thread may be
+    // waiting for this very core, and would otherwise wait out the spin.
+    const auto until = std::chrono::steady_clock::now() + spinLimit;
+    for (int spins = 1; pending_.load(std::memory_order_acquire) != 0; ++spins) {
+        if (spins % 16 == 0) {
+            if (std::chrono::steady_clock::now() > until) break;
+            std::this_thread::yield();
+        }
+        _mm_pause();
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    open_ = false;  // from now on a waking thread sits this round out
-    finished_.wait(lock, [this] { return pending_ == 0; });
+    finished_.wait(lock, [this] { return pending_.load(std::memory_order_relaxed) == 0; });
 }
 
 void CastCrew::grow(int helpers) {

@@ -14,8 +14,16 @@
 //
 // The crew grows the first time more workers are asked for; one thread
 // drives it. Destroying the crew stops and joins its threads.
+//
+// Crew threads sleep between rounds (no spinning while the game waits for
+// the next frame). Within a round, the calling thread that has finished its
+// part spins a little while (at most spinLimit) for the crew to finish
+// theirs before it sleeps: the last piece of a frame is short, and waking
+// from a sleep costs more than it.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -36,8 +44,12 @@ public:
     // Crew threads started so far (the caller's thread not counted).
     int threadCount() const { return static_cast<int>(threads_.size()); }
 
+    // The longest the calling thread spins for the crew at a round's end.
+    static constexpr std::chrono::microseconds spinLimit{100};
+
 private:
     void grow(int helpers);
+    void awaitCrew();
     void serve(int index, unsigned long long seen);
     void start(CrewJob job, void* context, int workers, bool everyone);
 
@@ -47,7 +59,9 @@ private:
     CrewJob job_ = nullptr;
     void* context_ = nullptr;
     int workers_ = 0;
-    int pending_ = 0;              // crew threads working on this round
+    // Crew threads working on this round; changed under the mutex, read
+    // without it while the calling thread spins.
+    std::atomic<int> pending_{0};
     bool everyone_ = true;         // this round needs every worker
     bool open_ = false;            // a shared round latecomers may still join
     unsigned long long round_ = 0;

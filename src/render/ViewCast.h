@@ -11,6 +11,8 @@
 // are the ray's components along right and up, and the forward component is
 // sqrt(0.5 - sx^2 - sy^2), so the rim of the round window (sx^2 + sy^2 = 0.5)
 // lies 90 degrees off the view vector.
+//
+// The briefing cast is in ViewCast.cpp, the flight cast in FlightCast.cpp.
 #pragma once
 
 #include <atomic>
@@ -49,7 +51,9 @@ struct FlightCastWork {
     explicit FlightCastWork(int threads = 0);
 
     int threads;
-    std::vector<uint8_t> jitter;  // two remainders mod 100 per pixel, in cast order
+    // Two remainders mod 100 per pixel, in cast order; kept only for the
+    // rows a frame works out (see blockRowsFrom), the rest are stale.
+    std::vector<uint8_t> jitter;
     std::vector<float> columnSx;  // [x * 100 + j]: sx of column x with remainder j
     std::vector<float> rowSy;     // [y * 100 + j]: sy of row y with remainder j
     // Per block of columns (those cast together): the rows [from, to) where
@@ -57,7 +61,9 @@ struct FlightCastWork {
     // whole blocks of rows.
     std::vector<int> blockRowsFrom, blockRowsTo;
     std::atomic<int> stripsDrawn{0};  // strips whose jitter is in `jitter`
-    std::atomic<int> nextStrip{0};    // the next strip a worker takes to cast
+    // The pieces of strips no worker has taken yet, [left, right) as
+    // left | right << 16.
+    std::atomic<uint32_t> pieces{0};
     CastCrew crew;
 };
 
@@ -66,8 +72,10 @@ struct FlightCastWork {
 // green ping glow while `pingGlow` > 0.05. Draws two words per pixel.
 //
 // The words are drawn on the calling thread in pixel order, strip by strip
-// of columns; the other workers cast each strip as soon as its words are
-// drawn, and the calling thread joins them once it has drawn the last. The
-// pixels are the same for any number of threads.
+// of columns; the other workers cast strips (in halves) from the left as
+// soon as their words are drawn, and the calling thread, once it has drawn
+// the last, casts them from the right until they meet. Only the remainders of pixels the
+// window can reach are worked out (all of them under a glow below 1, which
+// shows every pixel's w). The pixels are the same for any number of threads.
 void castFlightView(FlightCastWork& work, FrameImage& image, const Octree* world,
                     const CameraFrame& camera, float pingGlow, double simulatedClock);

@@ -1,12 +1,15 @@
 // The cast crew: every worker number runs once per round, on as many
 // workers as asked, also when the crew has grown more threads than a round
-// needs.
+// needs; a round returns only when the crew threads in it have finished,
+// also when they take longer than the caller's spin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -69,4 +72,35 @@ TEST(CastCrew, SharedRoundsDoAllTheWorkOnceWhoeverJoins) {
     Calls calls;
     crew.run(note, &calls, 3);
     EXPECT_EQ(calls.seen.size(), 3u);
+}
+
+namespace {
+
+// Worker 0 returns at once, once worker 1 has started; worker 1 works on
+// well past the caller's spin before it marks its part done.
+struct SlowHelper {
+    std::atomic<bool> started{false}, done{false};
+};
+
+void finishLate(void* context, int worker, int) {
+    auto& slow = *static_cast<SlowHelper*>(context);
+    if (worker == 0) {
+        while (!slow.started.load()) std::this_thread::yield();
+        return;
+    }
+    slow.started.store(true);
+    std::this_thread::sleep_for(CastCrew::spinLimit * 20);
+    slow.done.store(true);
+}
+
+}  // namespace
+
+TEST(CastCrew, RoundsWaitForCrewThreadsThatOutlastTheSpin) {
+    CastCrew crew;
+    for (bool shared : {false, true, false, true}) {
+        SlowHelper slow;
+        if (shared) crew.share(finishLate, &slow, 2);
+        else crew.run(finishLate, &slow, 2);
+        EXPECT_TRUE(slow.done.load()) << (shared ? "shared" : "ordinary") << " round";
+    }
 }

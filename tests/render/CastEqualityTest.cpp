@@ -1,10 +1,12 @@
 // The flight cast against the plain single-thread cast it replaced: the same
 // words drawn, the same pixels, texel for texel, whatever the camera, glow,
 // clock, stream state and number of threads; in the world as grown and in a
-// world with many voxels knocked out.
+// world with many voxels knocked out; at the glows where the cast changes
+// what it works out.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -47,6 +49,25 @@ CameraFrame randomCamera(std::mt19937& rng, int kind) {
     const Vec3 right = {up.y * view.z - up.z * view.y, up.z * view.x - up.x * view.z,
                         up.x * view.y - up.y * view.x};
     return {pos, view, up, right};
+}
+
+// Casts one frame both ways from stream state `state` and compares every
+// texel and the stream's next word, for 1, 2 and 3 threads.
+void compareFrame(const Octree& world, const plain::OctreeNode* plainRoot, const CameraFrame& camera,
+                  float glow, double clock, uint32_t state) {
+    FlightCastWork works[] = {FlightCastWork(1), FlightCastWork(2), FlightCastWork(3)};
+    FrameImage reference, image;
+    mtRand.seed(state);
+    plain::castFlightView(reference, plainRoot, camera, glow, clock);
+    const uint32_t next = mtRand.next();
+    for (FlightCastWork& work : works) {
+        mtRand.seed(state);
+        castFlightView(work, image, &world, camera, glow, clock);
+        ASSERT_EQ(mtRand.next(), next) << work.threads << " threads, glow " << glow;
+        ASSERT_TRUE(image.texels == reference.texels)
+            << work.threads << " threads, glow " << glow << ", eye " << camera.pos.x << "," << camera.pos.y
+            << "," << camera.pos.z;
+    }
 }
 
 // Casts `frames` random frames both ways and compares every texel and the
@@ -108,4 +129,17 @@ TEST(CastEquality, SoInAWorldWithManyVoxelsKnockedOut) {
     }
     ASSERT_GT(removed, 30000);
     compareFrames(world, root, 31415, 12);
+}
+
+TEST(CastEquality, AtTheGlowsWhereTheCastChangesWhatItWorksOut) {
+    // At 0.05 and below there is no glow; below 1 every pixel outside the
+    // window shows its own w; from 1 on they are all full green, unworked.
+    const float below = std::nextafter(1.0f, 0.0f), above = std::nextafter(1.0f, 2.0f);
+    const float glows[] = {0.05f, std::nextafter(0.05f, 1.0f), 0.5f, 0.9f, below, 1.0f, above, 7.0f,
+                           std::numeric_limits<float>::infinity()};
+    const CameraFrame start = {startPosition, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}};
+    uint32_t state = 77;
+    for (float glow : glows) {
+        compareFrame(*worldWithDataVoxels(), plainWorldWithDataVoxels(), start, glow, 0.3, ++state);
+    }
 }
