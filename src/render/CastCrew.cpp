@@ -26,24 +26,18 @@ void CastCrew::start(CrewJob job, void* context, int workers, bool everyone) {
     start_.notify_all();
 }
 
-void CastCrew::run(CrewJob job, void* context, int workers) {
-    if (workers <= 1) {
-        job(context, 0, 1);
-        return;
-    }
-    start(job, context, workers, true);
-    job(context, 0, workers);
-    awaitCrew();
-}
+void CastCrew::run(CrewJob job, void* context, int workers) { round(job, context, workers, true); }
 
-void CastCrew::share(CrewJob job, void* context, int workers) {
+void CastCrew::share(CrewJob job, void* context, int workers) { round(job, context, workers, false); }
+
+void CastCrew::round(CrewJob job, void* context, int workers, bool everyone) {
     if (workers <= 1) {
         job(context, 0, 1);
         return;
     }
-    start(job, context, workers, false);
+    start(job, context, workers, everyone);
     job(context, 0, workers);
-    {
+    if (!everyone) {
         std::lock_guard<std::mutex> lock(mutex_);
         open_ = false;  // from now on a waking thread sits this round out
     }

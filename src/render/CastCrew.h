@@ -48,6 +48,8 @@ public:
     static constexpr std::chrono::microseconds spinLimit{100};
 
 private:
+    // One round: `everyone` as for run, else as for share.
+    void round(CrewJob job, void* context, int workers, bool everyone);
     void grow(int helpers);
     void awaitCrew();
     void serve(int index, unsigned long long seen);

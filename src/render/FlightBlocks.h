@@ -49,11 +49,11 @@ struct FlightFrame {
     bool wide;  // the processor has AVX2
 };
 
-// The pixels whose rays are walked together: blocks of 2 columns (4 for 16
-// rays) by as many rows as that leaves.
-constexpr int blockColumns = bundleRays >= 16 ? 4 : 2;
+// The pixels whose rays are walked together: the traversal's bundle is a
+// block of 4 columns by as many rows, lane = 4 * row + column.
+constexpr int blockColumns = 4;
 constexpr int blockRows = bundleRays / blockColumns;
-static_assert(bundleRays % 4 == 0, "lanes go four to a vector");
+static_assert(bundleRays % 4 == 0, "lanes go four to a vector, a row of the block each");
 
 // The one place the traversal is called: the block's rays whose bit is set
 // in `lanes`; hits of the other lanes are left as they are.

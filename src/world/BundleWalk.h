@@ -44,6 +44,15 @@ struct BundleWalk {
     uint32_t childSlotOf(uint32_t word, int cur) const {
         return firstChild(word) + childRanks.rank[childMask(word)][cur ^ mirror];
     }
+    // The child at octant `cur` of a node at `depth` with children: its
+    // record when it has no children of its own (a voxel, or a node grown
+    // without children), else null with its word in `child`.
+    const VoxelColor* childRecord(uint32_t word, int cur, int depth, uint32_t& child) const {
+        const uint32_t slot = childSlotOf(word, cur);
+        if (depth + 1 == voxelDepth) return &colours[slot];
+        child = nodes[slot];
+        return childMask(child) == 0 ? &colours[firstChild(child)] : nullptr;
+    }
 };
 
 // The lanes whose midpoints put the origin in octant `cur` (from the lane
@@ -98,14 +107,9 @@ void visitNarrow(BundleWalk& walk, const Slabs<V>& t, uint32_t word, LaneSet lan
 template <typename V>
 inline void enterChild(BundleWalk& walk, const Slabs<V>& c, uint32_t word, int cur, LaneSet here,
                        LaneSet holds, int depth) {
-    const uint32_t slot = walk.childSlotOf(word, cur);
-    if (depth + 1 == voxelDepth) {
-        walk.settle(here, walk.colours[slot]);
-        return;
-    }
-    const uint32_t child = walk.nodes[slot];
-    if (childMask(child) == 0) {
-        walk.settle(here, walk.colours[firstChild(child)]);
+    uint32_t child = 0;
+    if (const VoxelColor* record = walk.childRecord(word, cur, depth, child)) {
+        walk.settle(here, *record);
         return;
     }
     if constexpr (V::narrows) {
@@ -283,14 +287,9 @@ void descend(BundleWalk& walk, Slabs<V> t, uint32_t word, LaneSet lanes) {
         const int e = 4 * (bx != 0) + 2 * (by != 0) + (bz != 0);
         levels[stored++] = DescentLevel<V>{t, m, word, e};
         if ((walk.present[childMask(word)] >> e & 1u) == 0) break;
-        const uint32_t slot = walk.childSlotOf(word, e);
-        if (depth + 1 == voxelDepth) {
-            walk.settle(lanes, walk.colours[slot]);
-            break;
-        }
-        const uint32_t child = walk.nodes[slot];
-        if (childMask(child) == 0) {
-            walk.settle(lanes, walk.colours[firstChild(child)]);
+        uint32_t child = 0;
+        if (const VoxelColor* record = walk.childRecord(word, e, depth, child)) {
+            walk.settle(lanes, *record);
             break;
         }
         t = octantSlabs(t, m, e);
